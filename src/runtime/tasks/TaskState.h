@@ -1,0 +1,132 @@
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "runtime/tasks/Dispatcher.h"
+
+namespace Velmora::Runtime::Detail {
+
+// The shared state behind a Task: its outcome and the continuations waiting for it. Completion
+// may happen on any thread; continuations run after the state's lock is released.
+class TaskStateBase {
+public:
+    explicit TaskStateBase(bool runContinuationsAsynchronously = false)
+        : runContinuationsAsynchronously_(runContinuationsAsynchronously) {}
+    TaskStateBase(const TaskStateBase&) = delete;
+    TaskStateBase& operator=(const TaskStateBase&) = delete;
+
+    bool IsCompleted() const { return completed_.load(std::memory_order_acquire); }
+    bool IsFaulted() const { return IsCompleted() && exception_ && !canceled_; }
+    bool IsCanceled() const { return IsCompleted() && canceled_; }
+    std::exception_ptr Exception() const { return IsCompleted() ? exception_ : nullptr; }
+
+    // Registers `resume` to run on `dispatcher` (inline when null) once the task completes.
+    // Returns false when the task has already completed; nothing is registered then.
+    bool TryAddContinuation(std::function<void()> resume, Dispatcher* dispatcher);
+
+    // Runs `callback` on the completing thread, or at once when already completed.
+    void OnCompleted(std::function<void()> callback);
+
+    // Outcome setters: the first call wins; later ones return false.
+    bool TrySetException(std::exception_ptr exception);
+    // Stores the exception that ended a coroutine; completion is signalled at its final suspend.
+    void StoreException(std::exception_ptr exception);
+    // Marks the state complete after the value (if any) was stored by the derived class.
+    void MarkCompleted();
+
+protected:
+    bool TryReserve();  // claims the right to complete; false when completed or claimed
+
+    void ThrowIfFaulted() const {
+        if (exception_) std::rethrow_exception(exception_);
+    }
+    void RequireCompleted() const {
+        if (!IsCompleted()) throw std::logic_error("The task has not completed.");
+    }
+
+private:
+    struct Continuation {
+        std::function<void()> resume;
+        Dispatcher* dispatcher;
+    };
+
+    void RunContinuations(std::vector<Continuation> continuations);
+
+    mutable std::mutex mutex_;
+    std::atomic<bool> completed_{false};
+    bool reserved_ = false;
+    bool canceled_ = false;
+    const bool runContinuationsAsynchronously_;
+    std::exception_ptr exception_;
+    std::vector<Continuation> continuations_;
+};
+
+template <class T>
+class TaskState : public TaskStateBase {
+public:
+    using TaskStateBase::TaskStateBase;
+
+    template <class U>
+    bool TrySetResult(U&& value) {
+        if (!TryReserve()) return false;
+        value_.emplace(std::forward<U>(value));
+        MarkCompleted();
+        return true;
+    }
+
+    // The value, copied so that several awaiters each get one (moved when T cannot be copied).
+    T TakeResult() {
+        RequireCompleted();
+        ThrowIfFaulted();
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return *value_;
+        } else {
+            return std::move(*value_);
+        }
+    }
+
+    const T& Result() const {
+        RequireCompleted();
+        ThrowIfFaulted();
+        return *value_;
+    }
+
+    // Stores the value of a coroutine's co_return; completion is signalled at its final suspend.
+    template <class U>
+    void StoreResult(U&& value) {
+        value_.emplace(std::forward<U>(value));
+    }
+
+private:
+    std::optional<T> value_;
+};
+
+template <>
+class TaskState<void> : public TaskStateBase {
+public:
+    using TaskStateBase::TaskStateBase;
+
+    bool TrySetResult() {
+        if (!TryReserve()) return false;
+        MarkCompleted();
+        return true;
+    }
+    void TakeResult() {
+        RequireCompleted();
+        ThrowIfFaulted();
+    }
+    void Result() const {
+        RequireCompleted();
+        ThrowIfFaulted();
+    }
+};
+
+}  // namespace Velmora::Runtime::Detail
