@@ -1,0 +1,70 @@
+#include "shared/services/ApiRoutes.h"
+
+#include <array>
+
+namespace Velmora::Shared::Services {
+
+std::span<const ApiRoute> ApiRoutes::All() {
+    static constexpr std::array routes{
+        ApiRoutes::AuthLogin,
+        ApiRoutes::AuthLoginWithImisRefreshToken,
+        ApiRoutes::AuthDomainLogin,
+        ApiRoutes::AuthCreateAccount,
+        ApiRoutes::AuthRefresh,
+        ApiRoutes::AuthRevoke,
+        ApiRoutes::AuthRequestAccountDeletion,
+        ApiRoutes::GetChatSettings,
+        ApiRoutes::UpdateChatSettings,
+        ApiRoutes::ChatSend,
+        ApiRoutes::ChatSuggestions,
+        ApiRoutes::ChatTrendingTopics,
+        ApiRoutes::ChatThreadHistory,
+        ApiRoutes::ChatThreadMessages,
+        ApiRoutes::ChatRenameThread,
+        ApiRoutes::ChatDeleteThread,
+        ApiRoutes::ChatSearchThreads,
+        ApiRoutes::ChatSubmitFeedback,
+        ApiRoutes::ChatShareCreate,
+        ApiRoutes::ChatRefine,
+        ApiRoutes::ImageUpload,
+        ApiRoutes::TranscriptionTranscribe,
+        ApiRoutes::VersionCheck,
+        ApiRoutes::TopicTrending,
+        ApiRoutes::ContentGetAllResources,
+        ApiRoutes::ContentGetContent,
+        ApiRoutes::ContentGetContentForPage,
+        ApiRoutes::ContentGetResourceExternalUrl,
+        ApiRoutes::AgreementRequired,
+        ApiRoutes::AgreementAccept,
+        ApiRoutes::AnnouncementLatest,
+        ApiRoutes::AnnouncementMarkAllAsRead,
+        ApiRoutes::AnalyticsDownloadClick,
+        ApiRoutes::GamificationProfile,
+        ApiRoutes::GamificationBadges,
+        ApiRoutes::GamificationRetroactive,
+        ApiRoutes::GamificationVisitProgressPage,
+        ApiRoutes::GamificationEnabledSetting,
+        ApiRoutes::PersonaPromptingEnabledSetting,
+        ApiRoutes::EngagementTrack,
+        ApiRoutes::ResponseTransform,
+        ApiRoutes::FigureAnnotations,
+        ApiRoutes::FigureAnnotationsByLocation,
+        ApiRoutes::DrugSummary,
+        ApiRoutes::CommunityErrorReport,
+        ApiRoutes::CommunitySuggestResource,
+        ApiRoutes::CommunityShareUseCase,
+        ApiRoutes::CommunityFeedback,
+        ApiRoutes::CommunityStakeholderFeedback,
+        ApiRoutes::DevicesRegister,
+        ApiRoutes::DevicesUnregister,
+        ApiRoutes::DevicesToggleEnabled,
+        ApiRoutes::DevicesState,
+        ApiRoutes::InAppEventsVisible,
+        ApiRoutes::InAppEventContent,
+        ApiRoutes::ContestEnter,
+        ApiRoutes::ContestStatus,
+    };
+    return routes;
+}
+
+}  // namespace Velmora::Shared::Services
