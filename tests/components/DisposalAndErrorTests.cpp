@@ -1,0 +1,285 @@
+// Disposal order, calls into disposed components, and the one error path.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "components/ComponentBase.h"
+#include "components/testing/TestRenderer.h"
+#include "runtime/tasks/TaskCompletionSource.h"
+
+namespace Velmora::Components {
+namespace {
+
+using Runtime::Task;
+using Runtime::TaskCompletionSource;
+using Testing::TestRenderer;
+
+using Log = std::vector<std::string>;
+
+class Leaf : public ComponentBase {
+public:
+    Log* Journal = nullptr;
+    std::string Name;
+    int Renders = 0;
+    void Poke() { StateHasChanged(); }
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        ++Renders;
+        b.Element("i", {}, Name);
+    }
+    void OnAfterRender(bool) override { Journal->push_back(Name + " after render"); }
+    void Dispose() override { Journal->push_back(Name + " Dispose"); }
+    Task<> DisposeAsync() override {
+        Journal->push_back(Name + " DisposeAsync");
+        return Runtime::CompletedTask();
+    }
+};
+
+class Branch : public ComponentBase {
+public:
+    Log* Journal = nullptr;
+    std::string Name;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        b.Element("div", [&] {
+            for (const char* suffix : {"/a", "/b"}) {
+                b.Component<Leaf>([&](Leaf& leaf) {
+                    leaf.Journal = Journal;
+                    leaf.Name = Name + suffix;
+                });
+            }
+        });
+    }
+    void OnAfterRender(bool) override { Journal->push_back(Name + " after render"); }
+    void Dispose() override { Journal->push_back(Name + " Dispose"); }
+};
+
+class Tree : public ComponentBase {
+public:
+    Log* Journal = nullptr;
+    bool ShowBranch = true;
+    std::shared_ptr<Leaf> Kept;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        if (ShowBranch) {
+            b.Component<Branch>([&](Branch& branch) {
+                branch.Journal = Journal;
+                branch.Name = "branch";
+            });
+        }
+        Kept = b.Component<Leaf>([&](Leaf& leaf) {
+            leaf.Journal = Journal;
+            leaf.Name = "kept";
+        });
+    }
+    void OnAfterRender(bool) override { Journal->push_back("tree after render"); }
+};
+
+TEST(Disposal, RemovedComponentsAreDisposedChildrenFirstBeforeTheBatchsAfterRenderHooks) {
+    Log log;  // outlives the page, whose disposal still writes to it
+    TestRenderer page;
+    auto tree = page.Render<Tree>([&](Tree& t) { t.Journal = &log; });
+    log.clear();
+    page.SetParameters(tree, [](Tree& t) { t.ShowBranch = false; });
+    EXPECT_EQ(log, (Log{"branch/a Dispose", "branch/a DisposeAsync", "branch/b Dispose",
+                        "branch/b DisposeAsync", "branch Dispose", "kept after render",
+                        "tree after render"}));
+    EXPECT_EQ(page.Html(), "<i>kept</i>");
+}
+
+TEST(Disposal, CallsIntoADisposedComponentDoNothing) {
+    Log log;  // outlives the page, whose disposal still writes to it
+    TestRenderer page;
+    auto tree = page.Render<Tree>([&](Tree& t) { t.Journal = &log; });
+    auto leaf = tree->Kept;
+    page.Remove(*tree);
+    EXPECT_TRUE(leaf->IsDisposed());
+    EXPECT_EQ(page.Html(), "");
+
+    int renders = leaf->Renders;
+    bool ran = false;
+    leaf->Poke();
+    auto invoked = leaf->InvokeAsync([&] { ran = true; });
+    page.RunUntilIdle();
+    EXPECT_TRUE(invoked.IsCompleted());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(leaf->Renders, renders);
+    EXPECT_TRUE(page.Errors().empty());
+}
+
+// A button whose handler removes itself, and a callback held after its receiver is gone.
+class Toggle : public ComponentBase {
+public:
+    bool Shown = true;
+    int Clicks = 0;
+    EventCallback<> Held;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        if (Shown) {
+            b.Element("button", [&] { b.OnClick([this] { ++Clicks; }); });
+        }
+    }
+};
+
+class ToggleHost : public ComponentBase {
+public:
+    bool ShowToggle = true;
+    std::shared_ptr<Toggle> Child;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        if (ShowToggle) Child = b.Component<Toggle>();
+    }
+};
+
+TEST(Disposal, EventsForRemovedElementsAndCallbacksOfDisposedComponentsAreIgnored) {
+    TestRenderer page;
+    auto host = page.Render<ToggleHost>();
+    auto toggle = host->Child;
+    std::uint64_t handler = page.Find("button").FindHandler("click")->Id;
+    std::string staleEvent =
+        R"({"k":"event","h":)" + std::to_string(handler) + R"(,"t":"click","a":{}})";
+    auto callback = EventCallback<>(std::weak_ptr<IHandleEvent>(toggle), [&] { ++toggle->Clicks; });
+    page.SetParameters(host, [](ToggleHost& h) { h.ShowToggle = false; });
+
+    page.Page().SendToRenderer(staleEvent);  // crossed the batch that removed the button
+    auto invoked = callback.InvokeAsync();
+    page.RunUntilIdle();
+    EXPECT_TRUE(invoked.IsCompleted());
+    EXPECT_EQ(toggle->Clicks, 0);
+    EXPECT_TRUE(page.Errors().empty());
+}
+
+// Throws from the step named in Failing.
+class Faulty : public ComponentBase {
+public:
+    std::string Failing;
+    TaskCompletionSource<>* Gate = nullptr;
+    bool Removed = false;
+
+    void Fail(const std::string& step) {
+        if (Failing == step) throw std::runtime_error(step + " failed");
+    }
+
+protected:
+    void OnInitialized() override { Fail("OnInitialized"); }
+    Task<> OnInitializedAsync() override {
+        if (Failing == "OnInitializedAsync") {
+            co_await Gate->Task();
+            Fail("OnInitializedAsync");
+        }
+    }
+    void OnParametersSet() override { Fail("OnParametersSet"); }
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        Fail("BuildRenderTree");
+        b.Element("button", {{"id", "sync"}}, [&] { b.OnClick([this] { Fail("click"); }); });
+        b.Element("button", {{"id", "async"}}, [&] {
+            b.OnClick([this]() -> Task<> {
+                co_await Gate->Task();
+                Fail("async click");
+            });
+        });
+    }
+    Task<> OnAfterRenderAsync(bool) override {
+        Fail("OnAfterRenderAsync");
+        co_return;
+    }
+    void Dispose() override { Fail("Dispose"); }
+};
+
+class Survivor : public ComponentBase {
+public:
+    std::string Failing;
+    TaskCompletionSource<>* Gate = nullptr;
+    bool ShowFaulty = true;
+    int Clicks = 0;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        if (ShowFaulty) {
+            b.Component<Faulty>([&](Faulty& f) {
+                f.Failing = Failing;
+                f.Gate = Gate;
+            });
+        }
+        b.Element("button", {{"id", "healthy"}}, [&] {
+            b.OnClick([this] { ++Clicks; });
+            b.Text(std::to_string(Clicks));
+        });
+    }
+};
+
+TEST(ErrorPath, EveryFailureIsReportedOnceAndTheRendererGoesOn) {
+    struct Case {
+        const char* Step;
+        std::function<void(TestRenderer&, const std::shared_ptr<Survivor>&)> Trigger;
+        const char* Source;
+    };
+    auto nothing = [](TestRenderer&, const std::shared_ptr<Survivor>&) {};
+    auto openGate = [](TestRenderer& page, const std::shared_ptr<Survivor>& s) {
+        s->Gate->SetResult();
+        page.RunUntilIdle();
+    };
+    const Case cases[] = {
+        {"OnInitialized", nothing, "OnInitialized"},
+        {"OnInitializedAsync", openGate, "OnInitializedAsync"},
+        {"OnParametersSet", nothing, "OnParametersSet"},
+        {"BuildRenderTree", nothing, "BuildRenderTree"},
+        {"OnAfterRenderAsync", nothing, "OnAfterRenderAsync"},
+        {"click", [](TestRenderer& page, const auto&) { page.Click(page.Find("#sync")); },
+         "event handler (click)"},
+        {"async click",
+         [&](TestRenderer& page, const std::shared_ptr<Survivor>& s) {
+             page.Click(page.Find("#async"));
+             openGate(page, s);
+         },
+         "event handler (click)"},
+        {"Dispose",
+         [](TestRenderer& page, const std::shared_ptr<Survivor>& s) {
+             page.SetParameters(s, [](Survivor& survivor) { survivor.ShowFaulty = false; });
+         },
+         "Dispose"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Step);
+        TestRenderer page;
+        TaskCompletionSource<> gate;
+        auto survivor = page.Render<Survivor>([&](Survivor& s) {
+            s.Failing = c.Step;
+            s.Gate = &gate;
+        });
+        c.Trigger(page, survivor);
+        ASSERT_EQ(page.Errors().size(), 1u);
+        EXPECT_EQ(page.Errors()[0].Source, c.Source);
+        EXPECT_EQ(page.Errors()[0].Message, std::string(c.Step) + " failed");
+        EXPECT_NE(page.Errors()[0].ComponentType.find("Faulty"), std::string::npos);
+        EXPECT_TRUE(page.Page().ErrorBannerShown());
+
+        page.Click(page.Find("#healthy"));
+        EXPECT_EQ(page.Find("#healthy").TextContent(), "1");
+    }
+}
+
+TEST(ErrorPath, ABatchThePageCannotApplyIsReported) {
+    TestRenderer page;
+    page.Render<Leaf>([](Leaf& leaf) {
+        static Log log;
+        leaf.Journal = &log;
+        leaf.Name = "leaf";
+    });
+    page.Page().SendToRenderer(R"({"k":"ack","id":1,"error":"node 9 does not exist"})");
+    ASSERT_EQ(page.Errors().size(), 1u);
+    EXPECT_EQ(page.Errors()[0].Source, "applying a render batch");
+    EXPECT_EQ(page.Errors()[0].Message, "node 9 does not exist");
+}
+
+}  // namespace
+}  // namespace Velmora::Components

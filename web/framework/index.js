@@ -1,0 +1,5 @@
+export { startRenderer } from './renderer.js';
+export { PatchApplier, handlersOf } from './patchApplier.js';
+export { EventDelegator } from './eventDelegator.js';
+export { readEventArgs } from './eventArgs.js';
+export { MessageKind, Op, NodeKind, EventFlag, ErrorBannerId } from './protocol.js';
