@@ -1,0 +1,21 @@
+#pragma once
+
+#include "server-model/migrations/Migration.h"
+
+namespace Velmora::ServerModel::Migrations {
+
+// Gives every user a required last-login date; existing rows take the smallest
+// date.
+class AddedLastLoginDateField final : public Migration {
+public:
+    AddedLastLoginDateField() = default;
+
+    std::string_view Id() const override;
+
+protected:
+    void Up(MigrationBuilder& builder) const override;
+    void Down(MigrationBuilder& builder) const override;
+    void BuildTargetModel(Modeling::ModelBuilder& builder) const override;
+};
+
+}  // namespace Velmora::ServerModel::Migrations

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "server-model/migrations/Migration.h"
+
+namespace Velmora::ServerModel::Migrations {
+
+// Adds the optional creation date DateCreated.
+class DateCreatedField final : public Migration {
+public:
+    DateCreatedField() = default;
+
+    std::string_view Id() const override;
+
+protected:
+    void Up(MigrationBuilder& builder) const override;
+    void Down(MigrationBuilder& builder) const override;
+    void BuildTargetModel(Modeling::ModelBuilder& builder) const override;
+};
+
+}  // namespace Velmora::ServerModel::Migrations

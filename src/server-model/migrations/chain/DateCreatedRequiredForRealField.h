@@ -1,0 +1,20 @@
+#pragma once
+
+#include "server-model/migrations/Migration.h"
+
+namespace Velmora::ServerModel::Migrations {
+
+// Makes DateCreated required again, as DateCreatedRequiredField did.
+class DateCreatedRequiredForRealField final : public Migration {
+public:
+    DateCreatedRequiredForRealField() = default;
+
+    std::string_view Id() const override;
+
+protected:
+    void Up(MigrationBuilder& builder) const override;
+    void Down(MigrationBuilder& builder) const override;
+    void BuildTargetModel(Modeling::ModelBuilder& builder) const override;
+};
+
+}  // namespace Velmora::ServerModel::Migrations

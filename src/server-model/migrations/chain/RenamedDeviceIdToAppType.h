@@ -1,0 +1,20 @@
+#pragma once
+
+#include "server-model/migrations/Migration.h"
+
+namespace Velmora::ServerModel::Migrations {
+
+// Renames the refresh-token device column to AppType; the values stay.
+class RenamedDeviceIdToAppType final : public Migration {
+public:
+    RenamedDeviceIdToAppType() = default;
+
+    std::string_view Id() const override;
+
+protected:
+    void Up(MigrationBuilder& builder) const override;
+    void Down(MigrationBuilder& builder) const override;
+    void BuildTargetModel(Modeling::ModelBuilder& builder) const override;
+};
+
+}  // namespace Velmora::ServerModel::Migrations
