@@ -1,0 +1,163 @@
+#include "components/interop/PageJSRuntime.h"
+
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "components/Renderer.h"
+#include "components/interop/InteropProtocol.h"
+#include "components/interop/JSDisconnectedException.h"
+#include "components/interop/JSException.h"
+
+namespace Velmora::Components {
+
+namespace {
+
+std::string MessageOf(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "An unknown error occurred";
+    }
+}
+
+std::uint64_t ReadId(const boost::json::object& message, std::string_view key) {
+    const auto* value = message.if_contains(key);
+    if (!value) return 0;
+    if (const auto* number = value->if_uint64()) return *number;
+    if (const auto* number = value->if_int64())
+        return *number > 0 ? static_cast<std::uint64_t>(*number) : 0;
+    if (const auto* number = value->if_double())
+        return *number > 0 ? static_cast<std::uint64_t>(*number) : 0;
+    return 0;
+}
+
+}  // namespace
+
+PageJSRuntime::PageJSRuntime(std::shared_ptr<BinaryDataRegistry> binaryData)
+    : binaryData_(std::move(binaryData)) {}
+
+PageJSRuntime::~PageJSRuntime() {
+    *alive_ = false;
+    Disconnect();
+}
+
+void PageJSRuntime::Attach(Renderer& renderer) {
+    std::weak_ptr<bool> alive = alive_;
+    renderer.RegisterMessageHandler(std::string(InteropProtocol::CallDone),
+                                    [this, alive](const PageMessage& message) {
+                                        auto living = alive.lock();
+                                        if (living && *living) HandleCallDone(message);
+                                    });
+    renderer.RegisterMessageHandler(std::string(InteropProtocol::InvokeCallback),
+                                    [this, alive](const PageMessage& message) {
+                                        auto living = alive.lock();
+                                        if (living && *living) HandleCallback(message);
+                                    });
+    renderer_.store(&renderer);
+}
+
+void PageJSRuntime::Disconnect() {
+    renderer_.store(nullptr);
+    FailAllCalls(std::make_exception_ptr(JSDisconnectedException()));
+}
+
+bool PageJSRuntime::Send(std::string message) {
+    Renderer* renderer = renderer_.load();
+    if (!renderer) return false;
+    std::weak_ptr<bool> alive = alive_;
+    Runtime::RunOn(&renderer->Dispatcher(), [this, alive, renderer, message = std::move(message)] {
+        auto living = alive.lock();
+        if (living && *living && renderer_.load() == renderer) renderer->SendMessage(message);
+    });
+    return true;
+}
+
+void PageJSRuntime::BeginInvoke(std::uint64_t callId, const JSInvocation& invocation) {
+    boost::json::object message;
+    message["k"] = InteropProtocol::Call;
+    message["id"] = callId;
+    message["f"] = invocation.Identifier;
+    message["a"] = invocation.Arguments;
+    message["t"] = invocation.TargetObjectId;
+    message["r"] = static_cast<int>(invocation.ResultKind);
+    if (!Send(boost::json::serialize(message))) {
+        FailCall(callId, std::make_exception_ptr(JSDisconnectedException()));
+    }
+}
+
+void PageJSRuntime::HandleCallDone(const PageMessage& message) {
+    const auto& json = message.Json();
+    std::uint64_t id = ReadId(json, "id");
+    const auto* ok = json.if_contains("ok");
+    if (ok && ok->is_bool() && ok->get_bool()) {
+        const auto* value = json.if_contains("v");
+        CompleteCall(id, value ? *value : boost::json::value(nullptr));
+        return;
+    }
+    const auto* error = json.if_contains("e");
+    std::string text = error && error->is_string() ? std::string(error->get_string())
+                                                   : std::string("The script call failed");
+    FailCall(id, std::make_exception_ptr(JSException(text)));
+}
+
+void PageJSRuntime::HandleCallback(const PageMessage& message) {
+    const auto& json = message.Json();
+    std::uint64_t id = ReadId(json, "id");
+    std::uint64_t callbackId = ReadId(json, "c");
+    const auto* method = json.if_contains("m");
+    const auto* arguments = json.if_contains("a");
+    Runtime::Task<boost::json::value> result =
+        method && method->is_string() && arguments && arguments->is_array()
+            ? InvokeCallbackAsync(callbackId, std::string(method->get_string()),
+                                  arguments->get_array())
+            : Runtime::FromException<boost::json::value>(std::make_exception_ptr(
+                  std::invalid_argument("A callback call needs a method name and arguments")));
+    std::weak_ptr<bool> alive = alive_;
+    result.OnCompleted([this, alive, id, result] {
+        auto living = alive.lock();
+        if (!living || !*living) return;
+        boost::json::object reply;
+        reply["k"] = InteropProtocol::CallbackDone;
+        reply["id"] = id;
+        if (auto failure = result.Exception()) {
+            reply["ok"] = false;
+            reply["e"] = MessageOf(failure);
+        } else {
+            reply["ok"] = true;
+            reply["v"] = result.Result();
+        }
+        Send(boost::json::serialize(reply));
+    });
+}
+
+void PageJSRuntime::OnCallbackReleased(std::uint64_t callbackId) {
+    boost::json::object message;
+    message["k"] = InteropProtocol::ReleaseCallback;
+    message["c"] = callbackId;
+    Send(boost::json::serialize(message));
+}
+
+Runtime::Task<> PageJSRuntime::OnObjectDisposedAsync(std::uint64_t objectId) {
+    boost::json::object message;
+    message["k"] = InteropProtocol::DisposeObject;
+    message["o"] = objectId;
+    Send(boost::json::serialize(message));
+    return Runtime::CompletedTask();
+}
+
+std::string PageJSRuntime::RegisterBinary(const JSBinaryData& data) {
+    if (!data.Bytes) throw std::invalid_argument("Binary data without bytes");
+    return std::string(InteropProtocol::BinaryPathPrefix) +
+           binaryData_->Add(data.Bytes, data.ContentType);
+}
+
+void PageJSRuntime::ReleaseBinary(const std::string& address) {
+    std::string_view token(address);
+    if (token.starts_with(InteropProtocol::BinaryPathPrefix)) {
+        binaryData_->Remove(token.substr(InteropProtocol::BinaryPathPrefix.size()));
+    }
+}
+
+}  // namespace Velmora::Components
