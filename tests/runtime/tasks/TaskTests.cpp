@@ -99,11 +99,11 @@ TEST(Task, WithoutADispatcherResumesWhereTheTaskCompletes) {
     std::thread::id completedOn;
     std::thread worker([&] {
         TaskCompletionSource<> gate;
+        Task<std::thread::id> task = ThreadAfter(gate.Task());
         std::thread completer([&] {
             completedOn = std::this_thread::get_id();
             gate.SetResult();
         });
-        Task<std::thread::id> task = ThreadAfter(gate.Task());
         completer.join();
         resumedOn = task.Result();
     });
