@@ -4,9 +4,12 @@ if(VELMORA_WERROR)
     add_compile_options(-Werror)
 endif()
 if(VELMORA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+    # No vptr check: WebKit's JavaScriptCore is built without RTTI, and its calls into inline
+    # std code (shared_ptr) bind to the checked copies exported by our executables, which then
+    # report its objects as having an invalid vptr.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 # Smaller debug info keeps debug builds quick to link on small machines.
 add_compile_options($<$<CONFIG:Debug>:-g1>)

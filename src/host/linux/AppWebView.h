@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "components/interop/BinaryDataRegistry.h"
+#include "host/linux/AppAddresses.h"
+#include "host/linux/AssetCatalog.h"
+#include "host/linux/IUriLauncher.h"
+#include "host/linux/WebBridge.h"
+#include "runtime/tasks/Event.h"
+
+namespace Velmora::Host::Linux {
+
+struct AppWebViewOptions {
+    // The page's files, served from the app's scheme.
+    std::shared_ptr<const AssetCatalog> Assets;
+    std::string StartPage = std::string(AppAddresses::StartPage);
+    // The API origin is the only other origin the page may connect to.
+    std::string ApiBaseAddress;
+    // Binary data handed to the page, served from the app's scheme; a new registry when empty.
+    std::shared_ptr<Components::BinaryDataRegistry> BinaryData;
+    // Opens https links and new-window requests of the page.
+    std::shared_ptr<IUriLauncher> Launcher;
+    // The view can be driven by WebKitWebDriver (--automation).
+    bool Automation = false;
+    // Audio and video may start without a user gesture.
+    bool PlayMediaWithoutUserGesture = true;
+    // Where downloads started by the page are saved; empty: the user's download folder.
+    std::filesystem::path DownloadFolder;
+};
+
+// The web view that shows the app's page: served from the app's scheme under a strict
+// content-security policy, kept inside the app by the navigation policy, connected to C++
+// through the bridge. A reload or a crashed web process ends the bridge's connection; after a
+// crash the page is loaded again.
+class AppWebView {
+public:
+    explicit AppWebView(AppWebViewOptions options);
+    ~AppWebView();
+    AppWebView(const AppWebView&) = delete;
+    AppWebView& operator=(const AppWebView&) = delete;
+
+    WebBridge& Bridge();
+    Components::BinaryDataRegistry& BinaryData();
+    // The address at which the page fetches an entry of the binary data registry.
+    static std::string BinaryDataAddress(std::string_view token);
+
+    // Loads the start page (again).
+    void LoadStartPage();
+    std::string CurrentAddress() const;
+
+    // Ends the page's web process as a crash would (the page is then re-created); for tests of
+    // that recovery.
+    void TerminateWebProcess();
+
+    // Raised for the page's close request (window.close(), the end of a WebDriver session).
+    Runtime::Event<> CloseRequested;
+
+private:
+    friend class NativeAccess;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Velmora::Host::Linux

@@ -1,0 +1,233 @@
+#include "host/linux/native/WebKitEnvironment.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <string_view>
+
+#include "components/interop/InteropProtocol.h"
+#include "host/linux/AppAddresses.h"
+#include "host/linux/DownloadTarget.h"
+#include "host/linux/UriParts.h"
+
+namespace Velmora::Host::Linux {
+
+namespace {
+
+constexpr std::string_view kApplicationName = "Velmora";
+
+void FinishWithStatus(WebKitURISchemeRequest* request, guint status, const char* reason) {
+    GInputStream* empty = g_memory_input_stream_new();
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(empty, 0);
+    webkit_uri_scheme_response_set_status(response, status, reason);
+    webkit_uri_scheme_response_set_content_type(response, "text/plain");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(empty);
+}
+
+void FinishWithBytes(WebKitURISchemeRequest* request, GBytes* bytes, std::string_view contentType,
+                     const std::string& contentSecurityPolicy) {
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    const std::string type(contentType);
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    if (contentType.starts_with("text/html")) {
+        soup_message_headers_append(headers, "Content-Security-Policy",
+                                    contentSecurityPolicy.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
+    WebKitEnvironment::Instance().HandleSchemeRequest(request);
+}
+
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+void ReleaseSharedBytes(gpointer data) {
+    delete static_cast<SharedBytes*>(data);
+}
+
+// A download is written into a private folder (0700) next to its final place and moved there,
+// readable by the user only, once complete: nobody sees a partial or world-readable file.
+constexpr const char* kStagingKey = "velmora-staging-folder";
+constexpr const char* kNameKey = "velmora-file-name";
+constexpr const char* kFailedKey = "velmora-failed";
+
+void RemoveStaging(WebKitDownload* download) {
+    const auto* staging =
+        static_cast<const char*>(g_object_get_data(G_OBJECT(download), kStagingKey));
+    if (staging == nullptr) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(staging, ignored);
+}
+
+// Comes after "failed" too, and then moves nothing.
+void OnDownloadFinished(WebKitDownload* download, gpointer) {
+    if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr) return;
+    const gchar* destination = webkit_download_get_destination(download);
+    const auto* name = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kNameKey));
+    gchar* staged =
+        destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
+    if (staged != nullptr && name != nullptr) {
+        chmod(staged, S_IRUSR | S_IWUSR);
+        const auto target =
+            DownloadTarget::Choose(WebKitEnvironment::Instance().DownloadFolder(), name);
+        std::error_code error;
+        std::filesystem::rename(staged, target, error);
+        if (error) {
+            std::cerr << "velmora: cannot move the download to " << target << ": "
+                      << error.message() << std::endl;
+        }
+    }
+    g_free(staged);
+    RemoveStaging(download);
+}
+
+void OnDownloadFailed(WebKitDownload* download, GError* error, gpointer) {
+    const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    std::cerr << "velmora: download of " << (uri != nullptr ? uri : "?")
+              << " failed: " << error->message << std::endl;
+    g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+    RemoveStaging(download);
+}
+
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
+    const auto folder = WebKitEnvironment::Instance().DownloadFolder();
+    std::string staging = (folder / ".velmora-download-XXXXXX").string();
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 ||
+        g_mkdtemp_full(staging.data(), 0700) == nullptr) {
+        std::cerr << "velmora: cannot write into the download folder " << folder << std::endl;
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    const auto name = DownloadTarget::SafeFileName(suggestedName != nullptr ? suggestedName : "");
+    g_object_set_data_full(G_OBJECT(download), kStagingKey, g_strdup(staging.c_str()), g_free);
+    g_object_set_data_full(G_OBJECT(download), kNameKey, g_strdup(name.c_str()), g_free);
+    gchar* uri =
+        g_filename_to_uri((std::filesystem::path(staging) / name).c_str(), nullptr, nullptr);
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    return TRUE;
+}
+
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(OnDownloadFinished), nullptr);
+    g_signal_connect(download, "failed", G_CALLBACK(OnDownloadFailed), nullptr);
+}
+
+WebKitWebView* OnCreateAutomationView(WebKitAutomationSession*, gpointer) {
+    return WebKitEnvironment::Instance().AutomationView();
+}
+
+void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    const std::string name(kApplicationName);
+    webkit_application_info_set_name(info, name.c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(OnCreateAutomationView), nullptr);
+}
+
+}  // namespace
+
+WebKitEnvironment& WebKitEnvironment::Instance() {
+    static WebKitEnvironment environment;
+    return environment;
+}
+
+WebKitWebContext* WebKitEnvironment::Context() {
+    if (context_ == nullptr) SetUp();
+    return context_;
+}
+
+void WebKitEnvironment::SetUp() {
+    context_ = webkit_web_context_get_default();
+    // Off by default in this API; must be set before the first web process starts.
+    webkit_web_context_set_sandbox_enabled(context_, TRUE);
+    const std::string scheme(AppAddresses::Scheme);
+    webkit_web_context_register_uri_scheme(context_, scheme.c_str(), OnSchemeRequest, nullptr,
+                                           nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    g_signal_connect(context_, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+}
+
+void WebKitEnvironment::ServeApp(AppContent content) {
+    app_ = std::move(content);
+}
+
+void WebKitEnvironment::EnableAutomation(WebKitWebView* view) {
+    automationView_ = view;
+    if (automationAllowed_) return;
+    automationAllowed_ = true;
+    webkit_web_context_set_automation_allowed(Context(), TRUE);
+    g_signal_connect(Context(), "automation-started", G_CALLBACK(OnAutomationStarted), nullptr);
+}
+
+void WebKitEnvironment::ForgetAutomationView(WebKitWebView* view) {
+    if (automationView_ == view) automationView_ = nullptr;
+}
+
+void WebKitEnvironment::SetDownloadFolder(std::filesystem::path folder) {
+    downloadFolder_ = std::move(folder);
+}
+
+std::filesystem::path WebKitEnvironment::DownloadFolder() const {
+    if (!downloadFolder_.empty()) return downloadFolder_;
+    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (folder != nullptr) return folder;
+    return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
+
+void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
+    const auto parts = UriParts::Parse(webkit_uri_scheme_request_get_uri(request));
+    const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
+    if (!parts || parts->Host != AppAddresses::Host || parts->Port) {
+        FinishWithStatus(request, 404, "Not Found");
+        return;
+    }
+    if (method != "GET" && method != "HEAD") {
+        FinishWithStatus(request, 405, "Method Not Allowed");
+        return;
+    }
+    const std::string_view binaryPrefix = Components::InteropProtocol::BinaryPathPrefix;
+    if (parts->Path.starts_with(binaryPrefix)) {
+        const auto entry =
+            app_.BinaryData
+                ? app_.BinaryData->Find(std::string_view(parts->Path).substr(binaryPrefix.size()))
+                : std::nullopt;
+        if (!entry || !entry->Bytes) {
+            FinishWithStatus(request, 404, "Not Found");
+            return;
+        }
+        // The response keeps the bytes alive; nothing is copied.
+        auto* keep = new SharedBytes(entry->Bytes);
+        GBytes* bytes =
+            g_bytes_new_with_free_func((*keep)->data(), (*keep)->size(), ReleaseSharedBytes, keep);
+        FinishWithBytes(request, bytes, entry->ContentType, app_.ContentSecurityPolicy);
+        g_bytes_unref(bytes);
+        return;
+    }
+    const auto asset = app_.Assets ? app_.Assets->FindOrHostPage(parts->Path) : std::nullopt;
+    if (!asset) {
+        FinishWithStatus(request, 404, "Not Found");
+        return;
+    }
+    GBytes* bytes = g_bytes_new_static(asset->Content.data(), asset->Content.size());
+    FinishWithBytes(request, bytes, asset->ContentType, app_.ContentSecurityPolicy);
+    g_bytes_unref(bytes);
+}
+
+}  // namespace Velmora::Host::Linux

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Velmora::DevServer {
+
+// Cross-origin rules of the dev server: only the client's page origin may call it from a page.
+class CorsPolicy {
+public:
+    explicit CorsPolicy(std::vector<std::string> allowedOrigins);
+
+    // Answers a preflight request (OPTIONS with Access-Control-Request-Method). Returns false for
+    // any other request, which then goes on to the routes.
+    bool AnswerPreflight(const httplib::Request& request, httplib::Response& response) const;
+
+    // Adds the allow-origin headers to an answer for an allowed origin.
+    void AddHeaders(const httplib::Request& request, httplib::Response& response) const;
+
+private:
+    bool IsAllowed(const std::string& origin) const;
+
+    std::vector<std::string> allowedOrigins_;
+};
+
+}  // namespace Velmora::DevServer

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Velmora::DevServer {
+
+// What tests may ask of the dev server's API routes when it runs with --test-control: answer a
+// route with a given status for the next few requests, hold its answers back for a while, count
+// the requests each route received, and keep the engagement reports it was sent. Routes are
+// named by method and mounted path ("POST /api/v1/auth/refresh"; a parametrised route by its
+// template, "GET /api/v1/contests/{contestKey}/status").
+class TestControl {
+public:
+    struct ForcedAnswer {
+        int Status = 0;  // 0: answer normally (after the delay)
+        std::string Body;
+        std::string ContentType = "text/plain";
+        int Times = 1;  // how many requests it answers
+        std::chrono::milliseconds Delay{0};
+    };
+
+    // Counts the request and hands out the route's next forced answer, if any.
+    std::optional<ForcedAnswer> OnRequest(const std::string& route);
+
+    void Force(const std::string& route, ForcedAnswer answer);
+    std::map<std::string, int> RequestCounts() const;
+
+    void RecordEngagement(std::string body);
+    std::vector<std::string> EngagementBodies() const;
+
+    // Forgets forced answers, counts and recorded reports.
+    void Reset();
+
+private:
+    static constexpr std::size_t MaxRecorded = 1000;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::deque<ForcedAnswer>> forced_;
+    std::map<std::string, int> counts_;
+    std::deque<std::string> engagement_;
+};
+
+}  // namespace Velmora::DevServer

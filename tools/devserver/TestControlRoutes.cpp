@@ -1,0 +1,90 @@
+#include <httplib.h>
+
+#include <boost/json/serialize.hpp>
+
+#include "devserver/DevAuth.h"
+#include "devserver/DevServerOptions.h"
+#include "devserver/JsonAnswer.h"
+#include "devserver/RouteArea.h"
+
+// Routes with which tests steer the dev server; mounted only with --test-control.
+//
+//   POST /test-control/reset       forget forced answers, request counts, engagement reports
+//   POST /test-control/force       {"route": "POST /api/v1/auth/refresh", "status": 500,
+//                                   "body": "", "contentType": "text/plain", "times": 1,
+//                                   "delayMs": 0}  (status 0: answer normally after the delay)
+//   GET  /test-control/requests    {"<route>": <requests received>, ...}
+//   GET  /test-control/engagement  the engagement request bodies received, as JSON strings
+//   POST /test-control/session     {"userName": "...", "accessTokenSeconds": -60}: a session
+//                                   whose access token lives that long (negative: expired)
+namespace Velmora::DevServer {
+
+namespace {
+
+struct ForceRequest {
+    std::string Route;
+    int Status = 0;
+    std::string Body;
+    std::string ContentType = "text/plain";
+    int Times = 1;
+    int DelayMs = 0;
+};
+BOOST_DESCRIBE_STRUCT(ForceRequest, (), (Route, Status, Body, ContentType, Times, DelayMs))
+
+struct SessionRequest {
+    std::string UserName;
+    std::optional<int> AccessTokenSeconds;
+};
+BOOST_DESCRIBE_STRUCT(SessionRequest, (), (UserName, AccessTokenSeconds))
+
+void AddTestControlRoutes(RouteContext& context) {
+    if (!context.Options.TestControl) return;
+    const auto auth = DevAuth::For(context);
+    auto& server = context.Server;
+
+    server.Post("/test-control/reset",
+                [auth](const httplib::Request&, httplib::Response& response) {
+                    auth->Control().Reset();
+                    response.status = 204;
+                });
+
+    server.Post("/test-control/force", [auth](const httplib::Request& request,
+                                              httplib::Response& response) {
+        const auto body = JsonAnswer::Read<ForceRequest>(request, response);
+        if (!body) return;
+        auth->Control().Force(body->Route, {body->Status, body->Body, body->ContentType,
+                                            body->Times, std::chrono::milliseconds(body->DelayMs)});
+        response.status = 204;
+    });
+
+    server.Get("/test-control/requests",
+               [auth](const httplib::Request&, httplib::Response& response) {
+                   JsonAnswer::Write(response, auth->Control().RequestCounts());
+               });
+
+    server.Get("/test-control/engagement",
+               [auth](const httplib::Request&, httplib::Response& response) {
+                   JsonAnswer::Write(response, auth->Control().EngagementBodies());
+               });
+
+    server.Post("/test-control/session",
+                [auth](const httplib::Request& request, httplib::Response& response) {
+                    const auto body = JsonAnswer::Read<SessionRequest>(request, response);
+                    if (!body) return;
+                    const auto user = auth->Users().FindByName(body->UserName);
+                    if (!user) {
+                        JsonAnswer::Error(response, 404, "No such user.");
+                        return;
+                    }
+                    std::optional<std::chrono::seconds> lifetime;
+                    if (body->AccessTokenSeconds)
+                        lifetime = std::chrono::seconds(*body->AccessTokenSeconds);
+                    JsonAnswer::Write(response, auth->IssueSession(*user, lifetime));
+                });
+}
+
+const RouteArea kTestControlRoutes("test-control", AddTestControlRoutes);
+
+}  // namespace
+
+}  // namespace Velmora::DevServer

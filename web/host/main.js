@@ -1,0 +1,30 @@
+// Entry of the client's page: connects the framework's renderer, script interop and navigation
+// to the C++ host through the bridge.
+import { startInterop, startNavigation, startRenderer } from '../framework/index.js';
+import { HostBridge } from './HostBridge.js';
+
+// The bridge message kind that carries the render protocol (BridgeNames::RendererKind in C++).
+export const RENDERER_KIND = 'renderer';
+export const ROOT_ELEMENT_ID = 'app';
+
+// The framework's transport over the bridge: each protocol message is one bridge message.
+export function createHostTransport(bridge) {
+  return {
+    send: (text) => bridge.post(RENDERER_KIND, text),
+    onMessage: (handler) => bridge.on(RENDERER_KIND, handler),
+  };
+}
+
+async function start() {
+  const bridge = new HostBridge();
+  // The renderer listens before the session opens: the first batch follows the hello reply.
+  const renderer = startRenderer({
+    root: document.getElementById(ROOT_ELEMENT_ID),
+    transport: createHostTransport(bridge),
+  });
+  startInterop({ renderer });
+  startNavigation({ renderer });
+  await bridge.connect();
+}
+
+start().catch((error) => console.error('Velmora: the page could not connect to the host', error));
