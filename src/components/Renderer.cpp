@@ -8,24 +8,11 @@
 #include "components/EventPayload.h"
 #include "components/TreeDiffer.h"
 #include "runtime/di/TypeName.h"
+#include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Components {
 
 namespace json = boost::json;
-
-namespace {
-
-std::string DescribeException(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
-}  // namespace
 
 Renderer::BatchScope::BatchScope(Renderer& renderer) : renderer_(renderer) {
     ++renderer_.batchDepth_;
@@ -345,7 +332,7 @@ void Renderer::RecordLiveValue(std::uint64_t node, const json::object& arguments
 void Renderer::ReportError(std::exception_ptr exception, std::string_view source,
                            const ComponentBase* component) {
     RenderError error;
-    error.Message = DescribeException(exception);
+    error.Message = Runtime::ExceptionMessage(exception);
     error.Exception = std::move(exception);
     error.Source = source;
     if (component) error.ComponentType = Runtime::DemangledTypeName(typeid(*component));

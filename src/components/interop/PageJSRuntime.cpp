@@ -7,20 +7,11 @@
 #include "components/interop/InteropProtocol.h"
 #include "components/interop/JSDisconnectedException.h"
 #include "components/interop/JSException.h"
+#include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Components {
 
 namespace {
-
-std::string MessageOf(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "An unknown error occurred";
-    }
-}
 
 std::uint64_t ReadId(const boost::json::object& message, std::string_view key) {
     const auto* value = message.if_contains(key);
@@ -123,7 +114,7 @@ void PageJSRuntime::HandleCallback(const PageMessage& message) {
         reply["id"] = id;
         if (auto failure = result.Exception()) {
             reply["ok"] = false;
-            reply["e"] = MessageOf(failure);
+            reply["e"] = Runtime::ExceptionMessage(failure);
         } else {
             reply["ok"] = true;
             reply["v"] = result.Result();

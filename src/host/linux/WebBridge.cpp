@@ -10,6 +10,7 @@
 #include "host/linux/BridgeNames.h"
 #include "host/linux/IPagePort.h"
 #include "runtime/tasks/Dispatcher.h"
+#include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Host::Linux {
 
@@ -30,16 +31,6 @@ std::string NewSession() {
         for (int shift = 28; shift >= 0; shift -= 4) session += kHex[(word >> shift) & 0xF];
     }
     return session;
-}
-
-std::string MessageOf(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 }  // namespace
@@ -121,7 +112,7 @@ void WebBridge::Dispatch(std::string kind, std::string payload, Reply reply) {
     try {
         task = handler->second(std::move(payload));
     } catch (...) {
-        reply.Error(MessageOf(std::current_exception()));
+        reply.Error(Runtime::ExceptionMessage(std::current_exception()));
         return;
     }
     // The reply must go out on the UI thread, whichever thread completes the handler's task.
@@ -129,7 +120,7 @@ void WebBridge::Dispatch(std::string kind, std::string payload, Reply reply) {
     task.OnCompleted([task, reply = std::move(reply), dispatcher] {
         Runtime::RunOn(dispatcher, [task, reply] {
             if (task.IsFaulted()) {
-                reply.Error(MessageOf(task.Exception()));
+                reply.Error(Runtime::ExceptionMessage(task.Exception()));
             } else {
                 std::string json = task.Result();
                 reply.Value(json.empty() ? "null" : std::move(json));

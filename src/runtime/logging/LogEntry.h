@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/logging/LogLevel.h"
+#include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Runtime {
 
@@ -17,8 +18,5 @@ struct LogEntry {
     std::string Message;           // the template with its arguments filled in
     std::exception_ptr Exception;  // null when the entry carries none
 };
-
-// The what() of an entry's exception, or "" when there is none or it is not a std::exception.
-std::string ExceptionMessage(const std::exception_ptr& exception);
 
 }  // namespace Velmora::Runtime

@@ -3,22 +3,14 @@
 #include <cstdio>
 #include <mutex>
 
+#include "runtime/tasks/ExceptionMessage.h"
+
 namespace Velmora::Runtime {
 
 namespace {
 
 std::mutex handlerMutex;
 UnobservedTaskExceptionHandler unobservedHandler;
-
-std::string Describe(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
 
 }  // namespace
 
@@ -44,7 +36,7 @@ void ReportUnobservedTaskException(std::string_view what, std::exception_ptr exc
         return;
     }
     std::fprintf(stderr, "Background work '%.*s' failed: %s\n", static_cast<int>(what.size()),
-                 what.data(), Describe(exception).c_str());
+                 what.data(), ExceptionMessage(exception).c_str());
 }
 
 }  // namespace Velmora::Runtime

@@ -1,4 +1,4 @@
-#include "runtime/logging/LogEntry.h"
+#include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Runtime {
 
