@@ -1,6 +1,8 @@
 // The renderer alone (the page is a null page that applies nothing and acknowledges at once):
 // the operations of the well-known JS framework benchmark, with the patch bytes each sends, and
-// streamed text deltas into the last of 50 chat messages at two answer lengths.
+// streamed text deltas into the last of 50 chat messages at two answer lengths, with the answer
+// written from an append-only text (as the message item does) and, for comparison, as a plain
+// string.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "components/AppendOnlyText.h"
 #include "components/ComponentBase.h"
 #include "components/Renderer.h"
 #include "components/testing/NullPageTransport.h"
@@ -196,15 +199,22 @@ BENCHMARK(Clear1000)->Unit(benchmark::kMillisecond);
 
 // Streaming: a chat of 50 messages, each shown by its own item; only the item of the answer in
 // progress renders again for a delta, with the answer text in the Markdown element's attribute.
+// The answer in progress is either an append-only text (the renderer keeps a reference to it and
+// sends the new suffix) or a plain string (copied into the render tree and compared with the
+// previous value on every render).
+enum class AnswerForm { AppendOnly, PlainString };
+
 struct Message {
     std::string Text;
     int Id = 0;
+    AppendOnlyText Streamed;  // the answer in progress in the append-only form
 };
 
 class MessageItem : public ComponentBase {
 public:
     std::shared_ptr<Message> Item;
     bool InProgress = false;
+    AnswerForm Form = AnswerForm::AppendOnly;
 
     void NotifyChanged() {
         auto rendered = InvokeAsync([this] { StateHasChanged(); });
@@ -212,13 +222,16 @@ public:
 
 protected:
     void BuildRenderTree(RenderTreeBuilder& b) override {
+        AttributeValue text = InProgress && Form == AnswerForm::AppendOnly
+                                  ? AttributeValue(Item->Streamed)
+                                  : AttributeValue(Item->Text);
         b.Element("div", {{"class", "message message--assistant"}}, [&] {
             b.Element("div", {{"class", "message__header"}}, [&] {
                 b.Element("span", {{"class", InProgress ? "avatar avatar--busy" : "avatar"}});
                 b.Element("span", {{"class", "message__label"}}, "Assistant");
             });
             b.Element("div", {{"class", "message__body"}}, [&] {
-                b.Element("velmora-markdown", {{"text", Item->Text},
+                b.Element("velmora-markdown", {{"text", text},
                                                {"streaming", InProgress ? "true" : "false"},
                                                {"message-id", Item->Id}});
                 if (!InProgress) {
@@ -237,6 +250,7 @@ class StreamChat : public ComponentBase {
 public:
     std::vector<std::shared_ptr<Message>> Messages;
     std::shared_ptr<MessageItem> Last;
+    AnswerForm Form = AnswerForm::AppendOnly;
 
 protected:
     void BuildRenderTree(RenderTreeBuilder& b) override {
@@ -245,6 +259,7 @@ protected:
                 auto item = b.Key(Messages[i]).Component<MessageItem>([&](MessageItem& m) {
                     m.Item = Messages[i];
                     m.InProgress = i + 1 == Messages.size();
+                    m.Form = Form;
                 });
                 if (i + 1 == Messages.size()) Last = item;
             }
@@ -257,22 +272,32 @@ struct StreamResult {
     double BytesPerDelta;
 };
 
-StreamResult StreamDeltas(std::size_t answerLength, int deltas) {
+StreamResult StreamDeltas(AnswerForm form, std::size_t answerLength, int deltas) {
     RunLoopDispatcher dispatcher;
     NullPageTransport page;
     Renderer renderer(dispatcher, page);
     auto chat = renderer.AddRootComponent<StreamChat>([&](StreamChat& c) {
         for (int i = 0; i < 50; ++i) {
-            c.Messages.push_back(std::make_shared<Message>(Message{std::string(400, 'm'), i + 1}));
+            c.Messages.push_back(
+                std::make_shared<Message>(Message{std::string(400, 'm'), i + 1, {}}));
         }
-        c.Messages.back()->Text = std::string(answerLength, 'a');
+        c.Form = form;
+        if (form == AnswerForm::AppendOnly) {
+            c.Messages.back()->Streamed = AppendOnlyText(std::string(answerLength, 'a'));
+        } else {
+            c.Messages.back()->Text = std::string(answerLength, 'a');
+        }
     });
     dispatcher.RunUntilIdle();
     auto answer = chat->Messages.back();
     page.ResetCounters();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < deltas; ++i) {
-        answer->Text += " tok";
+        if (form == AnswerForm::AppendOnly) {
+            answer->Streamed.Append(" tok");
+        } else {
+            answer->Text += " tok";
+        }
         chat->Last->NotifyChanged();
     }
     auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -280,12 +305,12 @@ StreamResult StreamDeltas(std::size_t answerLength, int deltas) {
 }
 
 // Each iteration streams into a short and a long answer, so the ratio is measured in one run.
-void StreamingDeltas(benchmark::State& state) {
+void StreamingDeltas(benchmark::State& state, AnswerForm form) {
     constexpr int kDeltas = 2000;
     double shortTime = 0, longTime = 0, shortBytes = 0, longBytes = 0;
     for (auto _ : state) {
-        auto shortAnswer = StreamDeltas(1000, kDeltas);
-        auto longAnswer = StreamDeltas(50000, kDeltas);
+        auto shortAnswer = StreamDeltas(form, 1000, kDeltas);
+        auto longAnswer = StreamDeltas(form, 50000, kDeltas);
         shortTime += shortAnswer.SecondsPerDelta;
         longTime += longAnswer.SecondsPerDelta;
         shortBytes = shortAnswer.BytesPerDelta;
@@ -299,6 +324,9 @@ void StreamingDeltas(benchmark::State& state) {
     state.counters["time_ratio_50000_to_1000"] = longTime / shortTime;
 }
 
-BENCHMARK(StreamingDeltas)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StreamingDeltas, append_only_text, AnswerForm::AppendOnly)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StreamingDeltas, plain_string, AnswerForm::PlainString)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

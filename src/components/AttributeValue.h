@@ -2,16 +2,20 @@
 
 #include <charconv>
 #include <concepts>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "components/AppendOnlyText.h"
+
 namespace Velmora::Components {
 
 // The value of an attribute as a component writes it: a text, a number (written in its shortest
 // form), or a bool (true: present with an empty value; false: absent). An empty optional makes
-// the attribute absent. Texts are read at once; a temporary is fine.
+// the attribute absent. Texts are read at once; a temporary is fine. An AppendOnlyText is kept by
+// reference, so a render that finds it grown sends only what was appended.
 class AttributeValue {
 public:
     enum class Kind { Absent, Text, Bool };
@@ -22,6 +26,8 @@ public:
     AttributeValue(std::string_view text) : kind_(Kind::Text), text_(text) {}
     AttributeValue(const std::string& text) : kind_(Kind::Text), text_(text) {}
     AttributeValue(bool value) : kind_(Kind::Bool), bool_(value) {}
+    AttributeValue(const AppendOnlyText& text)
+        : kind_(Kind::Text), text_(text.View()), shared_(text.Storage()) {}
 
     template <class T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
@@ -43,6 +49,7 @@ public:
         kind_ = other.kind_;
         bool_ = other.bool_;
         owned_ = other.owned_;
+        shared_ = other.shared_;
         text_ = other.owned_.empty() ? other.text_ : std::string_view(owned_);
         return *this;
     }
@@ -50,12 +57,15 @@ public:
     Kind GetKind() const { return kind_; }
     std::string_view Text() const { return text_; }
     bool Bool() const { return bool_; }
+    // The storage of the AppendOnlyText the value was written from (Text() is all of it), or null.
+    const std::shared_ptr<const std::string>& SharedText() const { return shared_; }
 
 private:
     Kind kind_ = Kind::Absent;
     std::string_view text_;
     bool bool_ = false;
     std::string owned_;
+    std::shared_ptr<const std::string> shared_;
 };
 
 }  // namespace Velmora::Components

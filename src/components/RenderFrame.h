@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "components/ElementReference.h"
@@ -44,12 +46,22 @@ struct RenderFrame {
     std::uint64_t Sequence = 0;  // where in the source the frame was built
     std::uint64_t Id = 0;        // page node id (element, text, markup) or handler id
     std::string Name;            // tag, attribute name or event type
-    std::string Value;           // text, markup, attribute value or title
+    std::string Value;           // text, markup, attribute value or title (see SharedValue)
+    // A text or attribute value written from an AppendOnlyText: the first SharedLength characters
+    // of its storage (Value stays empty). That prefix never changes, so the next render tells an
+    // append from the storage and the two lengths alone.
+    std::shared_ptr<const std::string> SharedValue;
+    std::size_t SharedLength = 0;
     RenderKey Key;
     std::shared_ptr<ComponentState> Component;
     std::shared_ptr<EventHandlerBinding> Handler;
     ElementReference* Capture = nullptr;  // element reference to fill in
     const std::type_info* ComponentType = nullptr;
+
+    std::string_view ValueText() const {
+        return SharedValue ? std::string_view(SharedValue->data(), SharedLength)
+                           : std::string_view(Value);
+    }
 };
 
 }  // namespace Velmora::Components

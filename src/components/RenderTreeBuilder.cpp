@@ -26,6 +26,19 @@ bool IsProperty(std::string_view tag, std::string_view name) {
     return false;
 }
 
+// A text or attribute value; a shared one (from an AppendOnlyText) is kept by reference.
+void SetValue(RenderFrame& frame, std::string_view text,
+              const std::shared_ptr<const std::string>& shared) {
+    frame.SharedValue = shared;
+    if (shared) {
+        frame.SharedLength = text.size();
+        frame.Value.clear();
+    } else {
+        frame.SharedLength = 0;
+        frame.Value = text;
+    }
+}
+
 }  // namespace
 
 RenderTreeBuilder::RenderTreeBuilder()
@@ -135,13 +148,13 @@ void RenderTreeBuilder::Attribute(std::string_view name, const AttributeValue& v
     frame.Name = name;
     frame.Flags = property ? RenderFrame::PropertyFlag : 0;
     if (value.GetKind() == AttributeValue::Kind::Bool) {
-        frame.Value.clear();
+        SetValue(frame, {}, nullptr);
         if (property) {
             frame.Flags |= RenderFrame::BoolValueFlag;
             if (value.Bool()) frame.Flags |= RenderFrame::TrueFlag;
         }
     } else {
-        frame.Value = value.Text();
+        SetValue(frame, value.Text(), value.SharedText());
     }
 }
 
@@ -178,6 +191,11 @@ void RenderTreeBuilder::AddHandler(std::string_view eventType,
 void RenderTreeBuilder::Text(std::string_view text, Location location) {
     std::int32_t index = OpenChild(FrameKind::Text, {}, nullptr, location);
     frames_[index].Value = text;
+}
+
+void RenderTreeBuilder::Text(const AppendOnlyText& text, Location location) {
+    std::int32_t index = OpenChild(FrameKind::Text, {}, nullptr, location);
+    SetValue(frames_[index], text.View(), text.Storage());
 }
 
 void RenderTreeBuilder::Markup(std::string_view html, Location location) {
@@ -239,7 +257,7 @@ std::shared_ptr<ComponentBase> RenderTreeBuilder::OpenComponent(
 std::string RenderTreeBuilder::CollectText() const {
     std::string text;
     for (const auto& frame : frames_) {
-        if (frame.Kind == FrameKind::Text) text += frame.Value;
+        if (frame.Kind == FrameKind::Text) text += frame.ValueText();
     }
     return text;
 }

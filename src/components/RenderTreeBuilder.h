@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "components/AppendOnlyText.h"
 #include "components/AttributeValue.h"
 #include "components/ChangeEventArgs.h"
 #include "components/ElementReference.h"
@@ -135,8 +136,10 @@ public:
         On<ProgressEventArgs>("load", std::forward<F>(handler), flags);
     }
 
-    // Escaped text.
+    // Escaped text. An AppendOnlyText is kept by reference: a render that finds it grown sends
+    // only what was appended, at a cost that does not depend on the text's length.
     void Text(std::string_view text, Location location = Location::current());
+    void Text(const AppendOnlyText& text, Location location = Location::current());
     // Fixed markup, inserted as parsed nodes. Never pass text that came from outside.
     void Markup(std::string_view html, Location location = Location::current());
     void Content(const RenderFragment& fragment);

@@ -25,9 +25,28 @@ bool BoolValue(const RenderFrame& frame) {
     return (frame.Flags & RenderFrame::TrueFlag) != 0;
 }
 
-bool Extends(std::string_view value, std::string_view previous) {
-    return !previous.empty() && value.size() > previous.size() &&
-           value.compare(0, previous.size(), previous) == 0;
+enum class ValueChange { None, Append, Replace };
+
+// How a retained text or attribute value changed. A new value that extends a non-empty old one
+// is an append of its suffix. The same append-only text, grown, is told apart by its storage and
+// lengths alone: the part already rendered cannot have changed.
+ValueChange CompareValues(const RenderFrame& old, const RenderFrame& frame) {
+    if (frame.SharedValue && frame.SharedValue == old.SharedValue &&
+        frame.SharedLength >= old.SharedLength) {
+        if (frame.SharedLength == old.SharedLength) return ValueChange::None;
+        return old.SharedLength == 0 ? ValueChange::Replace : ValueChange::Append;
+    }
+    std::string_view value = frame.ValueText();
+    std::string_view previous = old.ValueText();
+    if (value == previous) return ValueChange::None;
+    if (!previous.empty() && value.size() > previous.size() && value.starts_with(previous)) {
+        return ValueChange::Append;
+    }
+    return ValueChange::Replace;
+}
+
+std::string_view AppendedSuffix(const RenderFrame& old, const RenderFrame& frame) {
+    return frame.ValueText().substr(old.ValueText().size());
 }
 
 // Positions (into `values`) of one longest strictly increasing subsequence.
@@ -156,7 +175,7 @@ void TreeDiffer::WriteNewNode(std::int32_t index) {
             writer_.Number(static_cast<std::uint64_t>(
                 frame.Kind == FrameKind::Text ? PatchNodeKind::Text : PatchNodeKind::Markup));
             writer_.Number(frame.Id);
-            writer_.String(frame.Value);
+            writer_.String(frame.ValueText());
             writer_.CloseArray();
             break;
         case FrameKind::Component:
@@ -214,7 +233,7 @@ void TreeDiffer::WriteNewElement(std::int32_t index) {
                 const RenderFrame& frame = new_[i];
                 if (frame.Kind != FrameKind::Attribute || IsProperty(frame)) continue;
                 writer_.String(frame.Name);
-                writer_.String(frame.Value);
+                writer_.String(frame.ValueText());
             }
         });
     }
@@ -247,7 +266,7 @@ void TreeDiffer::WriteNewElement(std::int32_t index) {
                 if (IsBoolProperty(frame)) {
                     writer_.Bool(BoolValue(frame));
                 } else {
-                    writer_.String(frame.Value);
+                    writer_.String(frame.ValueText());
                 }
             }
         });
@@ -281,12 +300,15 @@ void TreeDiffer::UpdateRetained(std::int32_t index) {
             break;
         case FrameKind::Text:
             frame.Id = old.Id;
-            if (frame.Value == old.Value) break;
-            if (Extends(frame.Value, old.Value)) {
-                writer_.AppendText(frame.Id,
-                                   std::string_view(frame.Value).substr(old.Value.size()));
-            } else {
-                writer_.SetText(frame.Id, frame.Value);
+            switch (CompareValues(old, frame)) {
+                case ValueChange::None:
+                    break;
+                case ValueChange::Append:
+                    writer_.AppendText(frame.Id, AppendedSuffix(old, frame));
+                    break;
+                case ValueChange::Replace:
+                    writer_.SetText(frame.Id, frame.ValueText());
+                    break;
             }
             break;
         case FrameKind::Markup:
@@ -363,12 +385,16 @@ void TreeDiffer::UpdateAttributes(std::int32_t index, std::int32_t oldIndex) {
 void TreeDiffer::UpdateAttribute(std::uint64_t node, const RenderFrame* oldFrame,
                                  const RenderFrame& frame) {
     if (!IsProperty(frame)) {
-        if (oldFrame && !IsProperty(*oldFrame) && oldFrame->Value == frame.Value) return;
-        if (oldFrame && !IsProperty(*oldFrame) && Extends(frame.Value, oldFrame->Value)) {
-            writer_.AppendAttribute(node, frame.Name,
-                                    std::string_view(frame.Value).substr(oldFrame->Value.size()));
-        } else {
-            writer_.SetAttribute(node, frame.Name, frame.Value);
+        bool comparable = oldFrame && !IsProperty(*oldFrame);
+        switch (comparable ? CompareValues(*oldFrame, frame) : ValueChange::Replace) {
+            case ValueChange::None:
+                break;
+            case ValueChange::Append:
+                writer_.AppendAttribute(node, frame.Name, AppendedSuffix(*oldFrame, frame));
+                break;
+            case ValueChange::Replace:
+                writer_.SetAttribute(node, frame.Name, frame.ValueText());
+                break;
         }
         return;
     }
@@ -391,9 +417,9 @@ void TreeDiffer::UpdateAttribute(std::uint64_t node, const RenderFrame* oldFrame
     if (live && live->Value) {
         shown = *live->Value;
     } else if (oldFrame && IsProperty(*oldFrame) && !IsBoolProperty(*oldFrame)) {
-        shown = oldFrame->Value;
+        shown = oldFrame->ValueText();
     }
-    if (shown != std::string_view(frame.Value)) writer_.SetProperty(node, frame.Name, frame.Value);
+    if (shown != frame.ValueText()) writer_.SetProperty(node, frame.Name, frame.ValueText());
 }
 
 void TreeDiffer::ResetProperty(std::uint64_t node, const RenderFrame& oldFrame) {

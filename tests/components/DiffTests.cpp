@@ -1,12 +1,16 @@
-// What the diff sends: keyed moves, call-site matching, appends, attributes and properties.
+// What the diff sends: keyed moves, call-site matching, appends (also of append-only texts),
+// attributes and properties.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "components/AppendOnlyText.h"
 #include "components/BatchInspection.h"
 #include "components/ComponentBase.h"
 #include "components/PageTitle.h"
@@ -263,6 +267,113 @@ TEST(AttributeDiff, ExtendedTextAndAttributesAreSentAsTheirSuffix) {
         EXPECT_EQ(operations[1].Arguments.back().as_string(), c.SentText);
         EXPECT_EQ(page.Find("#text").TextContent(), c.Text);
         EXPECT_EQ(page.Find("#text").GetAttribute("title"), c.Title);
+    }
+}
+
+// One value, written from a plain string or from an append-only text, as an attribute, a text
+// and a property. Both forms of the text are written at one call site, so switching forms keeps
+// the node.
+class StreamedValue : public ComponentBase {
+public:
+    std::string Plain;
+    std::optional<AppendOnlyText> Streamed;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        AttributeValue value = Streamed ? AttributeValue(*Streamed) : AttributeValue(Plain);
+        const auto textSite = std::source_location::current();
+        b.Element("p", {{"title", value}}, [&] {
+            if (Streamed) {
+                b.Text(*Streamed, textSite);
+            } else {
+                b.Text(Plain, textSite);
+            }
+        });
+        b.Element("textarea", {{"value", value}});
+    }
+};
+
+void Streamed(StreamedValue& v, std::string_view text) {
+    v.Plain.clear();
+    v.Streamed.emplace(text);
+}
+
+void Plain(StreamedValue& v, std::string_view text) {
+    v.Streamed.reset();
+    v.Plain = text;
+}
+
+TEST(AttributeDiff, AppendOnlyTextsAreComparedByStorageAndFallBackOtherwise) {
+    enum class Sent { Nothing, Append, Set };
+    struct Case {
+        const char* Name;
+        std::function<void(StreamedValue&)> Start;
+        std::function<void(StreamedValue&)> Change;
+        Sent Expected;
+        const char* SentText;  // the suffix or the whole value
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"same text grown", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { v.Streamed->Append(", world"); }, Sent::Append, ", world", "Hello, world"},
+        {"same text not grown", [](auto& v) { Streamed(v, "Hello"); }, [](auto&) {}, Sent::Nothing,
+         "", "Hello"},
+        {"same text, first delta into an empty one", [](auto& v) { Streamed(v, ""); },
+         [](auto& v) { v.Streamed->Append("Hi"); }, Sent::Set, "Hi", "Hi"},
+        {"other text extending it", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Streamed(v, "Hello, world"); }, Sent::Append, ", world", "Hello, world"},
+        {"other text, longer", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Streamed(v, "Goodbye"); }, Sent::Set, "Goodbye", "Goodbye"},
+        {"other text, as long", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Streamed(v, "World"); }, Sent::Set, "World", "World"},
+        {"other text, shorter", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Streamed(v, "He"); }, Sent::Set, "He", "He"},
+        {"other text, empty", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Streamed(v, ""); }, Sent::Set, "", ""},
+        {"other text, equal", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Streamed(v, "Hello"); }, Sent::Nothing, "", "Hello"},
+        {"plain to append-only, extended", [](auto& v) { Plain(v, "Hello"); },
+         [](auto& v) { Streamed(v, "Hello!"); }, Sent::Append, "!", "Hello!"},
+        {"plain to append-only, replaced", [](auto& v) { Plain(v, "Hello"); },
+         [](auto& v) { Streamed(v, "Bye"); }, Sent::Set, "Bye", "Bye"},
+        {"append-only to plain, extended", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Plain(v, "Hello!"); }, Sent::Append, "!", "Hello!"},
+        {"append-only to plain, equal", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Plain(v, "Hello"); }, Sent::Nothing, "", "Hello"},
+        {"append-only to plain, replaced", [](auto& v) { Streamed(v, "Hello"); },
+         [](auto& v) { Plain(v, "Hel"); }, Sent::Set, "Hel", "Hel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestRenderer page;
+        page.Page().SetRecordBatches(true);
+        auto view = page.Render<StreamedValue>(c.Start);
+        std::size_t batchesBefore = page.Page().Batches().size();
+        page.SetParameters(view, c.Change);
+
+        std::vector<Tests::PatchOperation> operations;
+        if (page.Page().Batches().size() > batchesBefore)
+            operations = ReadOperations(page.Page().Batches().back());
+        auto argumentOf = [&](PatchOp code) -> std::string {
+            for (const auto& operation : operations) {
+                if (operation.Code == code)
+                    return std::string(operation.Arguments.back().as_string());
+            }
+            return "(not sent)";
+        };
+        if (c.Expected == Sent::Nothing) {
+            EXPECT_TRUE(operations.empty());
+        } else {
+            bool append = c.Expected == Sent::Append;
+            EXPECT_EQ(operations.size(), 3u);
+            EXPECT_EQ(argumentOf(append ? PatchOp::AppendAttribute : PatchOp::SetAttribute),
+                      c.SentText);
+            EXPECT_EQ(argumentOf(append ? PatchOp::AppendText : PatchOp::SetText), c.SentText);
+            EXPECT_EQ(argumentOf(PatchOp::SetProperty), c.Shown);
+        }
+        EXPECT_EQ(page.Find("p").GetAttribute("title"), c.Shown);
+        EXPECT_EQ(page.Find("p").TextContent(), c.Shown);
+        EXPECT_EQ(page.Find("textarea").Value(), c.Shown);
     }
 }
 

@@ -1,5 +1,6 @@
 // Randomised property: for random sequences of render trees (elements, attributes, texts,
-// markup, keyed and unkeyed children, nested components), the page patched batch by batch
+// markup, keyed and unkeyed children, nested components; values written as plain strings or from
+// append-only texts that grow in place or are swapped), the page patched batch by batch
 // equals the page rendered from scratch from the final tree. With VELMORA_PATCH_CORPUS set, the
 // batches and expected markup are written there for the page script's applier to replay.
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "components/AppendOnlyText.h"
 #include "components/ComponentBase.h"
 #include "components/testing/TestRenderer.h"
 
@@ -22,14 +26,23 @@ namespace {
 
 using Testing::TestRenderer;
 
+// A text or attribute value: a plain string, or an append-only text (shared by the copies of a
+// model, so growing it in a later model is what the previous render's frame sees too).
+struct TextValue {
+    std::string Plain;
+    std::optional<AppendOnlyText> Streamed;
+
+    std::string_view View() const { return Streamed ? Streamed->View() : std::string_view(Plain); }
+};
+
 struct Node {
     enum class Kind { Element, Text, Markup, Component };
     Kind NodeKind = Kind::Element;
     int Site = 0;  // which of two call sites writes it
     std::string Tag;
-    std::vector<std::pair<std::string, std::string>> Attributes;
+    std::vector<std::pair<std::string, TextValue>> Attributes;
     std::optional<int> Key;
-    std::string Value;  // text or markup
+    TextValue Value;  // text, or markup (always plain)
     std::vector<Node> Children;
 };
 
@@ -48,8 +61,20 @@ private:
     }
 
     static void ElementContent(RenderTreeBuilder& b, const Node& node) {
-        for (const auto& [name, value] : node.Attributes) b.Attribute(name, value);
+        for (const auto& [name, value] : node.Attributes) {
+            b.Attribute(name, value.Streamed ? AttributeValue(*value.Streamed)
+                                             : AttributeValue(value.Plain));
+        }
         RenderNodes(b, node.Children);
+    }
+
+    static void WriteText(RenderTreeBuilder& b, const TextValue& value,
+                          std::source_location location = std::source_location::current()) {
+        if (value.Streamed) {
+            b.Text(*value.Streamed, location);
+        } else {
+            b.Text(value.Plain, location);
+        }
     }
 
     // Each kind has two call sites, so the diff also meets frames it must match by site.
@@ -67,16 +92,16 @@ private:
                 break;
             case Node::Kind::Text:
                 if (node.Site == 0) {
-                    b.Text(node.Value);
+                    WriteText(b, node.Value);
                 } else {
-                    b.Text(node.Value);
+                    WriteText(b, node.Value);
                 }
                 break;
             case Node::Kind::Markup:
                 if (node.Site == 0) {
-                    b.Markup(node.Value);
+                    b.Markup(node.Value.Plain);
                 } else {
-                    b.Markup(node.Value);
+                    b.Markup(node.Value.Plain);
                 }
                 break;
             case Node::Kind::Component:
@@ -138,6 +163,41 @@ private:
         return word;
     }
 
+    static void SetText(TextValue& value, std::string text, bool streamed) {
+        value.Streamed.reset();
+        value.Plain.clear();
+        if (streamed) {
+            value.Streamed.emplace(text);
+        } else {
+            value.Plain = std::move(text);
+        }
+    }
+
+    TextValue NewValue() {
+        TextValue value;
+        SetText(value, Word(), Chance(30));
+        return value;
+    }
+
+    // Grows the value in place, or writes the same text (maybe grown) in the other form, or a new
+    // text in either form.
+    void MutateValue(TextValue& value) {
+        int choice = Below(6);
+        if (choice < 3) {
+            if (value.Streamed) {
+                value.Streamed->Append(Word());
+            } else {
+                value.Plain += Word();
+            }
+        } else if (choice < 4) {
+            std::string text(value.View());
+            if (Chance(50)) text += Word();
+            SetText(value, std::move(text), !value.Streamed);
+        } else {
+            SetText(value, Word(), Chance(50));
+        }
+    }
+
     Node NewNode(int depth, bool keyed) {
         static const char* const kTags[] = {"div", "span", "p", "ul", "li", "section"};
         static const char* const kMarkup[] = {"<b>bold</b>", "<i class=\"m\">a &amp; b</i>",
@@ -149,10 +209,10 @@ private:
         int kind = Below(depth > 3 ? 2 : 10);
         if (kind < 1) {
             node.NodeKind = Node::Kind::Text;
-            node.Value = Word();
+            node.Value = NewValue();
         } else if (kind < 2) {
             node.NodeKind = Node::Kind::Markup;
-            node.Value = kMarkup[Below(std::size(kMarkup))];
+            node.Value.Plain = kMarkup[Below(std::size(kMarkup))];
         } else if (kind < 4) {
             node.NodeKind = Node::Kind::Component;
             node.Children = NewList(depth + 1);
@@ -160,7 +220,7 @@ private:
             node.NodeKind = Node::Kind::Element;
             node.Tag = kTags[Below(std::size(kTags))];
             for (const char* name : {"class", "title", "data-x"}) {
-                if (Chance(40)) node.Attributes.emplace_back(name, Word());
+                if (Chance(40)) node.Attributes.emplace_back(name, NewValue());
             }
             node.Children = NewList(depth + 1);
         }
@@ -170,7 +230,7 @@ private:
     void MutateNode(Node& node, int depth) {
         switch (node.NodeKind) {
             case Node::Kind::Text:
-                node.Value = Chance(50) ? node.Value + Word() : Word();
+                MutateValue(node.Value);
                 break;
             case Node::Kind::Markup:
                 if (Chance(30)) node = NewNode(depth, node.Key.has_value());
@@ -181,8 +241,7 @@ private:
             case Node::Kind::Element:
                 if (Chance(10)) node.Tag = node.Tag == "div" ? "p" : "div";
                 for (auto& attribute : node.Attributes) {
-                    if (Chance(40))
-                        attribute.second = Chance(50) ? attribute.second + Word() : Word();
+                    if (Chance(40)) MutateValue(attribute.second);
                 }
                 if (Chance(20) && !node.Attributes.empty()) {
                     node.Attributes.erase(node.Attributes.begin() +
@@ -194,9 +253,9 @@ private:
                     auto id = std::find_if(node.Attributes.begin(), node.Attributes.end(),
                                            [](const auto& a) { return a.first == "id"; });
                     if (id == node.Attributes.end()) {
-                        node.Attributes.emplace_back("id", Word());
+                        node.Attributes.emplace_back("id", NewValue());
                     } else {
-                        id->second = Word();
+                        MutateValue(id->second);
                     }
                 }
                 Mutate(node.Children, depth + 1);
