@@ -14,12 +14,14 @@
 #include "shared/models/chat/ImageUploadRequest.h"
 #include "shared/models/chat/ImageUploadResponse.h"
 #include "shared/models/chat/MessageDTO.h"
+#include "shared/models/chat/MessageProgressPhase.h"
 #include "shared/models/chat/PaginatedThreadHistory.h"
 #include "shared/models/chat/RefinementAction.h"
 #include "shared/models/chat/RefinementActionRequest.h"
 #include "shared/models/chat/RefinementActionType.h"
 #include "shared/models/chat/RenameThreadDTO.h"
 #include "shared/models/chat/ShareCreateRequest.h"
+#include "shared/models/chat/ThreadHistoryDTO.h"
 #include "shared/models/chat/TranscriptionResponse.h"
 #include "shared/models/chat/TransformRequest.h"
 #include "shared/models/chat/TransformResponse.h"
@@ -73,6 +75,11 @@ TEST(ChatJsonTest, RecordsAreWrittenWithTheirNamesOrderAndNulls) {
          R"("progressPhases":null,"workflowAnswers":null})"},
         {"new PaginatedThreadHistory", [] { return Web(PaginatedThreadHistory()); },
          R"({"items":[],"hasMore":false})"},
+        {"new ThreadHistoryDTO", [] { return Web(ThreadHistoryDTO()); },
+         R"({"threadId":0,"title":"","lastUpdated":"0001-01-01T00:00:00","matchSnippet":null,)"
+         R"("matchSource":null})"},
+        {"new MessageProgressPhase", [] { return Web(MessageProgressPhase()); },
+         R"({"phase":"","payloadJson":null})"},
         {"RenameThreadDTO",
          [] {
              return Web(RenameThreadDTO{4, "New title"});
@@ -86,6 +93,8 @@ TEST(ChatJsonTest, RecordsAreWrittenWithTheirNamesOrderAndNulls) {
         {"ShareCreateRequest", [] { return Web(ShareCreateRequest()); }, R"({"messageId":null})"},
         {"TransformRequest", [] { return Web(TransformRequest{"concise"}); },
          R"({"mode":"concise"})"},
+        {"new TransformResponse", [] { return Web(TransformResponse()); },
+         R"({"mode":"","text":"","cached":false})"},
         {"RefinementActionRequest",
          [] {
              return Web(RefinementActionRequest{3, "simpler"});

@@ -25,6 +25,7 @@
 #include "shared/models/gamification/UserGamificationProfileDTO.h"
 #include "shared/models/inappevents/InAppEventContentDefaults.h"
 #include "shared/models/inappevents/VisibleInAppEvent.h"
+#include "shared/models/inappevents/WayToUseCard.h"
 #include "shared/models/resources/ExternalUrlResponse.h"
 #include "shared/models/resources/ResourceDTO.h"
 #include "shared/models/topic/TrendingTopicDTO.h"
@@ -197,6 +198,8 @@ TEST(CommunityJsonTest, RecordsAreWrittenWithTheirNamesOrderAndNulls) {
         {"new InAppEventContentDTO", [] { return Web(InAppEvents::InAppEventContentDTO()); },
          R"({"headline":"","intro":"","waysToUse":[],"openChatCtaLabel":"",)"
          R"("thankYouHeadline":"","thankYouBody":""})"},
+        {"new WayToUseCard", [] { return Web(InAppEvents::WayToUseCard()); },
+         R"({"icon":"","title":"","body":"","sampleQuestions":[]})"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
