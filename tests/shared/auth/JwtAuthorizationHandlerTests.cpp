@@ -104,23 +104,49 @@ TEST_F(JwtAuthorizationHandlerTest, AServer401IsRetriedOnceAndTheSecondAnswerPas
     }
 }
 
-TEST_F(JwtAuthorizationHandlerTest, A401AfterWhichTheRefreshIsRefusedEndsTheSession) {
-    StoreSession(MakeToken());
-    api->SetResponder([&](const SentRequest&) {
-        // The token expires while the request is under way.
-        loop.RunUntilComplete(rig.Store->UpdateAccessTokenAsync(ExpiredToken()));
-        return FakeAnswer{401, ""};
-    });
-    rig.Server->SetResponder([](const SentRequest&) { return FakeAnswer{401, ""}; });
-    auto request = Post("{}");
+TEST_F(JwtAuthorizationHandlerTest, A401ForATokenThatExpiredOnTheWayRenewsTheSessionOnce) {
+    struct Case {
+        int RefreshStatus;
+        int Status;            // what the caller receives
+        std::size_t ApiCalls;  // the retry goes out only after a renewed session
+        int Failures;
+    };
+    const Case cases[] = {{200, 200, 2, 0}, {401, 401, 1, 1}};
+    for (const auto& c : cases) {
+        const std::string first = MakeToken();
+        const std::string renewed = MakeToken(R"("sub":"1001")");
+        StoreSession(first);
+        failures = 0;
+        api = std::make_shared<FakeHttpHandler>();
+        handler->SetInnerHandler(api);
+        int calls = 0;
+        api->SetResponder([&](const SentRequest&) {
+            if (++calls > 1) return FakeAnswer{200, "ok"};
+            // The token expires while the request is under way.
+            loop.RunUntilComplete(rig.Store->UpdateAccessTokenAsync(ExpiredToken()));
+            return FakeAnswer{401, ""};
+        });
+        rig.Server->SetResponder([&](const SentRequest&) {
+            return FakeAnswer{c.RefreshStatus, SessionJson(renewed, "refresh-2", "1001")};
+        });
+        const auto refreshesBefore = rig.Server->Requests().size();
+        auto request = Post("{}");
 
-    const auto response = Send(request);
+        const auto response = Send(request);
 
-    EXPECT_EQ(response->StatusCode(), Runtime::HttpStatusCode::Unauthorized);
-    EXPECT_EQ(response->RequestMessage(), request);
-    EXPECT_EQ(api->Requests().size(), 1u);
-    EXPECT_EQ(failures, 1);
-    EXPECT_FALSE(rig.Store->Snapshot().RefreshToken.has_value());
+        EXPECT_EQ(static_cast<int>(response->StatusCode()), c.Status) << c.RefreshStatus;
+        EXPECT_EQ(response->RequestMessage(), request) << c.RefreshStatus;
+        EXPECT_EQ(rig.Server->Requests().size() - refreshesBefore, 1u) << c.RefreshStatus;
+        EXPECT_EQ(failures, c.Failures) << c.RefreshStatus;
+        const auto sent = api->Requests();
+        ASSERT_EQ(sent.size(), c.ApiCalls) << c.RefreshStatus;
+        EXPECT_EQ(sent[0].Authorization, "Bearer " + first);
+        if (c.ApiCalls == 2) {
+            EXPECT_EQ(sent[1].Authorization, "Bearer " + renewed);
+        } else {
+            EXPECT_FALSE(rig.Store->Snapshot().RefreshToken.has_value());
+        }
+    }
 }
 
 }  // namespace
