@@ -1,5 +1,10 @@
 # Warnings and sanitizers for every target of the project (not for third-party code).
 add_compile_options(-Wall -Wextra -Wpedantic)
+# GCC 12 reports false -Wrestrict overlaps inside std::string's operator+ once optimised (GCC bug
+# 105329, fixed in 13); the warning is switched off for that compiler only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
 if(VELMORA_WERROR)
     add_compile_options(-Werror)
 endif()
