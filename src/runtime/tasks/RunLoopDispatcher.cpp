@@ -2,9 +2,22 @@
 
 namespace Velmora::Runtime {
 
-RunLoopDispatcher::RunLoopDispatcher() : owner_(std::this_thread::get_id()), scope_(this) {}
+RunLoopDispatcher::RunLoopDispatcher()
+    : owner_(std::this_thread::get_id()),
+      scope_(this),
+      wakeHandle_(std::make_shared<WakeHandle>(this)) {}
 
-RunLoopDispatcher::~RunLoopDispatcher() = default;
+RunLoopDispatcher::~RunLoopDispatcher() {
+    std::lock_guard lock(wakeHandle_->mutex);
+    wakeHandle_->dispatcher = nullptr;
+}
+
+void RunLoopDispatcher::WakeUp(const std::weak_ptr<WakeHandle>& wake) {
+    auto handle = wake.lock();
+    if (!handle) return;
+    std::lock_guard lock(handle->mutex);
+    if (handle->dispatcher != nullptr) handle->dispatcher->Post([] {});
+}
 
 void RunLoopDispatcher::Post(std::function<void()> work) {
     {

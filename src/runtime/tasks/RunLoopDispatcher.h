@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -48,8 +49,9 @@ public:
     T RunUntilComplete(const Task<T>& task,
                        std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
-        // A task completed on another thread with no awaiter here must still wake the loop.
-        task.OnCompleted([this] { Post([] {}); });
+        // A task completed on another thread with no awaiter here must still wake the loop (if
+        // the loop still exists by then: the wait may have given up).
+        task.OnCompleted([wake = std::weak_ptr<WakeHandle>(wakeHandle_)] { WakeUp(wake); });
         while (!task.IsCompleted()) {
             if (!RunOneOrWait(deadline))
                 throw std::runtime_error("RunUntilComplete: the task did not complete in time");
@@ -60,6 +62,14 @@ public:
     std::size_t PendingCount() const;
 
 private:
+    // Lets completion callbacks reach the loop only while it exists.
+    struct WakeHandle {
+        explicit WakeHandle(RunLoopDispatcher* owner) : dispatcher(owner) {}
+        std::mutex mutex;
+        RunLoopDispatcher* dispatcher;
+    };
+    static void WakeUp(const std::weak_ptr<WakeHandle>& wake);
+
     bool RunOneReady();
     // Runs one item, waiting for one if needed; false when the real-time deadline passed.
     bool RunOneOrWait(std::chrono::steady_clock::time_point deadline);
@@ -74,6 +84,7 @@ private:
     Clock::time_point manualNow_{};
     std::thread::id owner_;
     Dispatcher::Scope scope_;
+    std::shared_ptr<WakeHandle> wakeHandle_;
 };
 
 }  // namespace Velmora::Runtime

@@ -5,6 +5,7 @@
 #include "runtime/tasks/PeriodicTimer.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 
 using namespace Velmora::Runtime;
 using namespace std::chrono_literals;
@@ -58,4 +59,14 @@ TEST(PeriodicTimer, StopFromInsideATickEndsIt) {
     timer.Start(1ms, 1ms);
     dispatcher.AdvanceTime(100ms);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST(RunLoopDispatcher, ATaskCompletingAfterTheLoopGaveUpAndWentAwayIsHarmless) {
+    TaskCompletionSource<> never;
+    {
+        RunLoopDispatcher dispatcher;
+        EXPECT_THROW(dispatcher.RunUntilComplete(never.Task(), 10ms), std::runtime_error);
+    }
+    never.SetResult();
+    SUCCEED();
 }
