@@ -5,17 +5,11 @@
 #include <stdexcept>
 
 #include "components/testing/ElementQuery.h"
+#include "components/testing/HtmlElementKinds.h"
 
 namespace Velmora::Components::Testing {
 
 namespace {
-
-bool IsVoidElement(std::string_view tag) {
-    static constexpr std::array<std::string_view, 13> kVoid = {
-        "area",  "base", "br",   "col",    "embed", "hr", "img",
-        "input", "link", "meta", "source", "track", "wbr"};
-    return std::find(kVoid.begin(), kVoid.end(), tag) != kVoid.end();
-}
 
 bool IsRawTextElement(std::string_view tag) {
     return tag == "style" || tag == "script" || tag == "xmp" || tag == "iframe" ||

@@ -5,16 +5,11 @@
 #include <cctype>
 #include <string>
 
+#include "components/testing/HtmlElementKinds.h"
+
 namespace Velmora::Components::Testing {
 
 namespace {
-
-bool IsVoidElement(std::string_view tag) {
-    static constexpr std::array<std::string_view, 13> kVoid = {
-        "area",  "base", "br",   "col",    "embed", "hr", "img",
-        "input", "link", "meta", "source", "track", "wbr"};
-    return std::find(kVoid.begin(), kVoid.end(), tag) != kVoid.end();
-}
 
 void AppendCodePoint(std::string& out, unsigned long code) {
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
