@@ -2,27 +2,9 @@
 
 #include <charconv>
 
+#include "runtime/text/Utf8.h"
+
 namespace Velmora::Components {
-
-namespace {
-
-// Length of the valid UTF-8 sequence starting at `i`, or 0 when it is not valid.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    }
-    if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;  // overlong
-    if (lead == 0xED && byte(i + 1) > 0x9F) return 0;  // surrogate
-    if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;  // overlong
-    if (lead == 0xF4 && byte(i + 1) > 0x8F) return 0;  // beyond U+10FFFF
-    return length;
-}
-
-}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -32,18 +14,14 @@ void AppendJsonString(std::string& out, std::string_view value) {
     while (i < value.size()) {
         auto c = static_cast<unsigned char>(value[i]);
         if (c >= 0x80) {
-            std::size_t length = Utf8SequenceLength(value, i);
-            if (length == 0) {
+            std::size_t start = i;
+            char32_t codePoint = Runtime::Utf8::DecodeNext(value, i);
+            if (codePoint == U'\u2028' || codePoint == U'\u2029') {
+                out += codePoint == U'\u2028' ? "\\u2028" : "\\u2029";
+            } else if (codePoint == Runtime::Utf8::ReplacementCharacter) {
                 out += "\xEF\xBF\xBD";
-                ++i;
-            } else if (length == 3 && c == 0xE2 &&
-                       static_cast<unsigned char>(value[i + 1]) == 0x80 &&
-                       (static_cast<unsigned char>(value[i + 2]) & 0xFE) == 0xA8) {
-                out += static_cast<unsigned char>(value[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-                i += 3;
             } else {
-                out.append(value.substr(i, length));
-                i += length;
+                out.append(value.substr(start, i - start));
             }
             continue;
         }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "runtime/text/TextCompare.h"
+
 namespace Velmora::Runtime {
 
 namespace {
@@ -25,10 +27,7 @@ std::string_view TrimSpaces(std::string_view value) {
 }  // namespace
 
 bool HttpHeaders::NameEquals(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return TextCompare::Equals(a, b, StringComparison::OrdinalIgnoreCase);
 }
 
 void HttpHeaders::ValidateName(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "runtime/sqlite/SqliteException.h"
+#include "runtime/text/TextCompare.h"
 
 namespace Velmora::Runtime {
 
@@ -19,10 +20,7 @@ bool IsIdentifier(std::string_view text) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return TextCompare::Equals(a, b, StringComparison::OrdinalIgnoreCase);
 }
 
 [[noreturn]] void ThrowMisuse(const std::string& message) {
