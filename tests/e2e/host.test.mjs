@@ -206,10 +206,37 @@ describe('the host, on a plain test page', () => {
     assert.deepEqual(state, { inline: null, color: 'rgb(1, 2, 3)' });
   }));
 
+  it('sends each file and binary data with its type and the policy', checked(async () => {
+    const color = await session.execute(
+      `return getComputedStyle(document.getElementById('sheet-styled')).color`);
+    assert.equal(color, 'rgb(4, 5, 6)', 'the stylesheet was applied');
+    await click('#binary-headers');
+    await session.waitForText('#binary-result', [
+      'image/png: image/png, policy',
+      'text/html: application/octet-stream, policy',
+      'image/svg+xml: application/octet-stream, policy',
+    ].join('; '));
+  }));
+
   it('opens https links and new windows in the browser, never in the view', checked(async () => {
     await click('#https-link');
     await click('#blank-link');
     await session.waitFor('two launches', async () => (await launches()).length === 2);
+    assert.deepEqual(await launches(), ['https://example.org/', 'https://example.org/new-window']);
+    assert.equal(await session.url(), testPage);
+  }));
+
+  it('opens nothing the user did not ask for, nor addresses with user information', checked(async () => {
+    await session.execute(`location.href = 'https://example.org/by-script'`);
+    await session.execute(`window.open('https://example.org/popup-by-script')`);
+    await session.execute(`document.getElementById('https-link').click()`);
+    await session.execute(`
+      const refresh = document.createElement('meta');
+      refresh.httpEquiv = 'refresh';
+      refresh.content = '0;url=https://example.org/by-refresh';
+      document.head.append(refresh);`);
+    await click('#userinfo-link');
+    await settle();
     assert.deepEqual(await launches(), ['https://example.org/', 'https://example.org/new-window']);
     assert.equal(await session.url(), testPage);
   }));
@@ -231,6 +258,15 @@ describe('the host, on a plain test page', () => {
     assert.equal(await readFile(file, 'utf8'), 'saved by the page\n');
     assert.equal((await stat(file)).mode & 0o777, 0o600);
     assert.deepEqual(await readdir(path.dirname(file)), ['notes.txt'], 'no staging folder is left');
+  }));
+
+  it('saves only the downloads the page makes itself', checked(async () => {
+    await click('#download-app-file');
+    await click('#download');
+    const folder = path.join(env.HOME, 'Downloads');
+    await waitUntil('the second export', async () => (await readdir(folder)).includes('notes (1).txt'));
+    await settle();
+    assert.deepEqual((await readdir(folder)).sort(), ['notes (1).txt', 'notes.txt']);
   }));
 
   it('hands a chosen file to the page', checked(async () => {

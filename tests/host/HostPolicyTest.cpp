@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
 #include <filesystem>
-#include <fstream>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "host/linux/AppResponseHeaders.h"
 #include "host/linux/AssetCatalog.h"
+#include "host/linux/BrowserLauncher.h"
 #include "host/linux/ContentSecurityPolicy.h"
+#include "host/linux/DownloadPolicy.h"
 #include "host/linux/DownloadTarget.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/NavigationPolicy.h"
@@ -45,6 +53,8 @@ TEST(NavigationPolicyTest, KeepsEachViewWhereItBelongs) {
         {"mailto:someone@example.org", NewWindow, Refuse, Refuse},
         {"about:blank", CurrentView, Refuse, Allow},
         {"https:///no-host", CurrentView, Refuse, Refuse},
+        {"https://user:secret@example.org/", CurrentView, Refuse, Allow},
+        {"https://user@example.org/", NewWindow, Refuse, Refuse},
         {"/relative/path", CurrentView, Refuse, Refuse},
         {"", CurrentView, Refuse, Refuse},
     };
@@ -52,6 +62,91 @@ TEST(NavigationPolicyTest, KeepsEachViewWhereItBelongs) {
         EXPECT_EQ(NavigationPolicy::ForAppView(c.Uri, c.Target), c.AppView) << c.Uri;
         EXPECT_EQ(NavigationPolicy::ForBrowserView(c.Uri, c.Target), c.BrowserView) << c.Uri;
     }
+}
+
+TEST(NavigationPolicyTest, TakesOnlyClickedLinksAndNewWindowsFromAGestureAsTheUsers) {
+    struct Case {
+        NavigationTarget Target;
+        NavigationCause Cause;
+        bool FromUser;
+    };
+    const Case cases[] = {
+        {CurrentView, {.UserGesture = true, .LinkClick = true}, true},
+        {NewWindow, {.UserGesture = true, .LinkClick = true}, true},
+        {NewWindow, {.UserGesture = true}, true},     // window.open from a click handler
+        {CurrentView, {.UserGesture = true}, false},  // location.href set from a click handler
+        {CurrentView, {.LinkClick = true}, false},    // link.click() from a script
+        {NewWindow, {}, false},
+        {CurrentView, {}, false},  // a script, a refresh
+        {CurrentView, {.UserGesture = true, .LinkClick = true, .Redirect = true}, false},
+        {NewWindow, {.UserGesture = true, .Redirect = true}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NavigationPolicy::IsFromUser(c.Target, c.Cause), c.FromUser)
+            << "new window " << (c.Target == NewWindow) << " gesture " << c.Cause.UserGesture
+            << " click " << c.Cause.LinkClick << " redirect " << c.Cause.Redirect;
+    }
+}
+
+class RecordingLauncher : public IUriLauncher {
+public:
+    Runtime::Task<> LaunchAsync(std::string uri) override {
+        Launched.push_back(std::move(uri));
+        return Runtime::CompletedTask();
+    }
+    std::vector<std::string> Launched;
+};
+
+TEST(BrowserLauncherTest, OpensOnlyHttpsAddressesTheUserAskedFor) {
+    using enum BrowserLauncher::Outcome;
+    struct Case {
+        const char* Uri;
+        bool FromUser;
+        BrowserLauncher::Outcome Outcome;
+    };
+    const Case cases[] = {
+        {"https://example.org/a", true, Launched},
+        {"https://example.org/a", false, NotFromTheUser},
+        {"https://user:secret@example.org/", true, HasUserInformation},
+        {"https://user@example.org/", true, HasUserInformation},
+        {"https://@example.org/", true, HasUserInformation},
+        {"http://example.org/", true, NotHttps},
+        {"javascript:alert(1)", true, NotHttps},
+        {"https:///no-host", true, NotHttps},
+        {"", true, NotHttps},
+    };
+    for (const auto& c : cases) {
+        auto recorder = std::make_shared<RecordingLauncher>();
+        BrowserLauncher launcher(recorder);
+        EXPECT_EQ(launcher.Open(c.Uri, c.FromUser), c.Outcome) << c.Uri;
+        EXPECT_EQ(recorder->Launched.size(), c.Outcome == Launched ? 1u : 0u) << c.Uri;
+    }
+}
+
+TEST(BrowserLauncherTest, LaunchesNoMoreOftenThanTheLimit) {
+    using enum BrowserLauncher::Outcome;
+    auto recorder = std::make_shared<RecordingLauncher>();
+    auto now = std::chrono::steady_clock::time_point{};
+    BrowserLauncher launcher(recorder, {.Launches = 2, .Window = std::chrono::seconds(10)},
+                             [&now] { return now; });
+    EXPECT_EQ(launcher.Open("https://example.org/1", true), Launched);
+    now += std::chrono::seconds(1);
+    EXPECT_EQ(launcher.Open("https://example.org/2", true), Launched);
+    EXPECT_EQ(launcher.Open("https://example.org/3", true), TooMany);
+    now += std::chrono::seconds(8);
+    EXPECT_EQ(launcher.Open("https://example.org/4", true), TooMany);
+    now += std::chrono::seconds(1);  // the first launch left the window
+    EXPECT_EQ(launcher.Open("https://example.org/5", true), Launched);
+    EXPECT_EQ(launcher.Open("https://example.org/6", true), TooMany);
+    // Refused requests take no slot.
+    now += std::chrono::seconds(20);
+    EXPECT_EQ(launcher.Open("https://example.org/7", false), NotFromTheUser);
+    EXPECT_EQ(launcher.Open("https://example.org/8", true), Launched);
+    EXPECT_EQ(launcher.Open("https://example.org/9", true), Launched);
+    EXPECT_EQ(recorder->Launched,
+              (std::vector<std::string>{"https://example.org/1", "https://example.org/2",
+                                        "https://example.org/5", "https://example.org/8",
+                                        "https://example.org/9"}));
 }
 
 TEST(PermissionPolicyTest, GrantsOnlyTheMicrophoneToTheAppPage) {
@@ -79,6 +174,29 @@ TEST(ContentSecurityPolicyTest, AllowsScriptsFromTheAppAndConnectionsToTheApi) {
               std::string::npos);
     for (const char* bad : {"", "api.example.org", "/api/", "ftp://example.org/", "https://"}) {
         EXPECT_THROW(ContentSecurityPolicy::ForApiBaseAddress(bad), std::invalid_argument) << bad;
+    }
+}
+
+TEST(DownloadPolicyTest, SavesOnlyDataTheAppPageMade) {
+    struct Case {
+        bool FromAppView;
+        const char* Uri;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {true, "blob:app://velmora/5b1f7c2e", true},
+        {false, "blob:app://velmora/5b1f7c2e", false},
+        {true, "app://velmora/index.html", false},
+        {true, "app://velmora/_velmora/binary/0123", false},
+        {true, "blob:https://example.org/5b1f7c2e", false},
+        {true, "https://example.org/report.pdf", false},
+        {false, "https://example.org/report.pdf", false},
+        {true, "data:text/plain,x", false},
+        {true, "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DownloadPolicy::Accepts(c.FromAppView, c.Uri), c.Accepted)
+            << c.Uri << " from the app view " << c.FromAppView;
     }
 }
 
@@ -133,6 +251,39 @@ TEST(AssetCatalogTest, FindsFilesWithTheirContentTypes) {
     EXPECT_EQ(AssetCatalog::ContentTypeFor("/noextension"), "application/octet-stream");
 }
 
+TEST(AppResponseHeadersTest, EveryAnswerCarriesItsTypeAndThePolicy) {
+    const auto headers = AppResponseHeaders::For("text/css; charset=utf-8", "default-src 'none'");
+    const AppResponseHeaders::Headers expected = {
+        {"Content-Type", "text/css; charset=utf-8"},
+        {"Content-Security-Policy", "default-src 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Cache-Control", "no-store"},
+    };
+    EXPECT_EQ(headers, expected);
+}
+
+TEST(AppResponseHeadersTest, ServesBinaryDataAsBytesUnlessItCanOnlyBeDisplayed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"image/png", "image/png"},
+        {"IMAGE/JPEG", "image/jpeg"},
+        {"image/webp; q=1", "image/webp"},
+        {"audio/mpeg", "audio/mpeg"},
+        {"video/mp4", "video/mp4"},
+        {"text/html", "application/octet-stream"},
+        {"text/html; charset=utf-8", "application/octet-stream"},
+        {"image/svg+xml", "application/octet-stream"},
+        {"application/xhtml+xml", "application/octet-stream"},
+        {"text/javascript", "application/octet-stream"},
+        {"text/css", "application/octet-stream"},
+        {"application/pdf", "application/octet-stream"},
+        {"", "application/octet-stream"},
+        {"image/png\r\nX-Evil: 1", "application/octet-stream"},
+    };
+    for (const auto& [declared, served] : cases) {
+        EXPECT_EQ(AppResponseHeaders::BinaryDataType(declared), served) << declared;
+    }
+}
+
 TEST(HostOptionsTest, TakesAutomationAndKeepsTheRest) {
     const char* argv[] = {"/usr/bin/velmora", "--automation", "--started-at-login"};
     const auto options = HostOptions::Parse(3, argv);
@@ -140,6 +291,45 @@ TEST(HostOptionsTest, TakesAutomationAndKeepsTheRest) {
     EXPECT_EQ(options.Remaining,
               (std::vector<std::string>{"/usr/bin/velmora", "--started-at-login"}));
     EXPECT_FALSE(HostOptions::Parse(1, argv).Automation);
+}
+
+TEST(HostOptionsTest, IgnoresAutomationInABuildWithoutIt) {
+    const char* argv[] = {"/usr/bin/velmora", "--automation", "--started-at-login"};
+    const auto options = HostOptions::Parse(3, argv, false);
+    EXPECT_FALSE(options.Automation);
+    EXPECT_EQ(options.Remaining,
+              (std::vector<std::string>{"/usr/bin/velmora", "--started-at-login"}));
+    EXPECT_TRUE(HostOptions::AutomationBuiltIn) << "test builds have automation built in";
+}
+
+// The release preset must not build automation in, neither by itself nor through a preset it
+// inherits from, nor through the option's default.
+TEST(HostOptionsTest, TheReleasePresetLeavesAutomationOut) {
+    const std::filesystem::path source = std::getenv("VELMORA_SOURCE_DIR");
+    std::ifstream file(source / "CMakePresets.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto presets = boost::json::parse(text.str()).at("configurePresets").as_array();
+    auto find = [&](std::string_view name) -> const boost::json::object& {
+        for (const auto& preset : presets) {
+            if (preset.at("name").as_string() == name) return preset.as_object();
+        }
+        throw std::runtime_error("no preset " + std::string(name));
+    };
+    std::optional<std::string> automation;
+    std::optional<std::string> buildTests;
+    for (const auto* preset = &find("release"); preset != nullptr;) {
+        const auto& cache = preset->at("cacheVariables").as_object();
+        if (!automation && cache.contains("VELMORA_AUTOMATION")) {
+            automation = cache.at("VELMORA_AUTOMATION").as_string();
+        }
+        if (!buildTests && cache.contains("VELMORA_BUILD_TESTS")) {
+            buildTests = cache.at("VELMORA_BUILD_TESTS").as_string();
+        }
+        preset = preset->contains("inherits") ? &find(preset->at("inherits").as_string()) : nullptr;
+    }
+    // Unset, the option follows VELMORA_BUILD_TESTS, whose default is ON.
+    EXPECT_EQ(automation.value_or(buildTests.value_or("ON")), "OFF");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "host/linux/UriParts.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
+#include "host/linux/native/WebKitNavigation.h"
 
 namespace Velmora::Host::Linux {
 
@@ -80,7 +81,6 @@ struct AppWebView::Impl : IPagePort {
 
     void OnMessage(JSCValue* value, WebKitScriptMessageReply* reply);
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-    void OpenInBrowser(const std::string& uri);
     void OnWebProcessTerminated();
 };
 
@@ -179,6 +179,7 @@ void AppWebView::Impl::Create() {
                          }
                      }),
                      this);
+    environment.AddAppView(View);
     if (Options.Automation) environment.EnableAutomation(View);
 }
 
@@ -186,6 +187,7 @@ void AppWebView::Impl::Destroy() {
     if (View == nullptr) return;
     CancelFrame();
     WebKitEnvironment::Instance().ForgetAutomationView(View);
+    WebKitEnvironment::Instance().ForgetAppView(View);
     g_signal_handlers_disconnect_by_data(View, this);
     g_signal_handlers_disconnect_by_data(Content, this);
     gtk_widget_destroy(GTK_WIDGET(View));
@@ -273,33 +275,23 @@ gboolean AppWebView::Impl::OnDecidePolicy(WebKitPolicyDecision* decision,
         }
         return FALSE;
     }
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(navigation);
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string target = uri != nullptr ? uri : "";
-    const auto where = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
-                           ? NavigationTarget::NewWindow
-                           : NavigationTarget::CurrentView;
-    switch (NavigationPolicy::ForAppView(target, where)) {
+    const auto navigation = WebKitNavigation::Of(decision, type);
+    switch (NavigationPolicy::ForAppView(navigation.Uri, navigation.Target)) {
         case NavigationVerdict::Allow:
             webkit_policy_decision_use(decision);
             break;
         case NavigationVerdict::OpenInBrowser:
             webkit_policy_decision_ignore(decision);
-            OpenInBrowser(target);
+            if (Options.Launcher) {
+                Options.Launcher->Open(navigation.Uri, NavigationPolicy::IsFromUser(
+                                                           navigation.Target, navigation.Cause));
+            }
             break;
         case NavigationVerdict::Refuse:
             webkit_policy_decision_ignore(decision);
             break;
     }
     return TRUE;
-}
-
-void AppWebView::Impl::OpenInBrowser(const std::string& uri) {
-    if (!Options.Launcher) return;
-    auto task = Options.Launcher->LaunchAsync(uri);
-    Runtime::FireAndForget(task, "opening " + uri + " in the browser");
 }
 
 void AppWebView::Impl::OnWebProcessTerminated() {

@@ -7,7 +7,7 @@
 #include "components/interop/BinaryDataRegistry.h"
 #include "host/linux/AppAddresses.h"
 #include "host/linux/AssetCatalog.h"
-#include "host/linux/IUriLauncher.h"
+#include "host/linux/BrowserLauncher.h"
 #include "host/linux/WebBridge.h"
 #include "runtime/tasks/Event.h"
 
@@ -21,8 +21,9 @@ struct AppWebViewOptions {
     std::string ApiBaseAddress;
     // Binary data handed to the page, served from the app's scheme; a new registry when empty.
     std::shared_ptr<Components::BinaryDataRegistry> BinaryData;
-    // Opens https links and new-window requests of the page.
-    std::shared_ptr<IUriLauncher> Launcher;
+    // Opens https links and new-window requests of the page (shared by every view, for one
+    // limit on launches).
+    std::shared_ptr<BrowserLauncher> Launcher;
     // The view can be driven by WebKitWebDriver (--automation).
     bool Automation = false;
     // Audio and video may start without a user gesture.

@@ -6,6 +6,7 @@
 #include "host/linux/NavigationPolicy.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
+#include "host/linux/native/WebKitNavigation.h"
 
 namespace Velmora::Host::Linux {
 
@@ -121,21 +122,16 @@ GtkWidget* BrowserPage::Impl::Build() {
 gboolean BrowserPage::Impl::OnDecidePolicy(WebKitPolicyDecision* decision,
                                            WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string target = uri != nullptr ? uri : "";
-    const auto where = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
-                           ? NavigationTarget::NewWindow
-                           : NavigationTarget::CurrentView;
-    const auto verdict = NavigationPolicy::ForBrowserView(target, where);
+    const auto navigation = WebKitNavigation::Of(decision, type);
+    const auto verdict = NavigationPolicy::ForBrowserView(navigation.Uri, navigation.Target);
     if (verdict == NavigationVerdict::Allow) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }
     webkit_policy_decision_ignore(decision);
     if (verdict == NavigationVerdict::OpenInBrowser && Options.Launcher) {
-        Runtime::FireAndForget(Options.Launcher->LaunchAsync(target), "opening " + target);
+        Options.Launcher->Open(navigation.Uri,
+                               NavigationPolicy::IsFromUser(navigation.Target, navigation.Cause));
     }
     return TRUE;
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/linux/IUriLauncher.h"
+#include "host/linux/BrowserLauncher.h"
 #include "host/linux/NativePage.h"
 #include "runtime/tasks/Event.h"
 
@@ -22,7 +22,7 @@ struct BrowserPageOptions {
     std::string SpinnerColor = "#FF6C0C";
     int SpinnerSize = 60;
     // Opens new-window requests of the website.
-    std::shared_ptr<IUriLauncher> Launcher;
+    std::shared_ptr<BrowserLauncher> Launcher;
 };
 
 // A native page showing a website (https only) in a plain web view with a spinner over it. It

@@ -1,23 +1,10 @@
 #include "host/linux/NavigationPolicy.h"
 
 #include "host/linux/AppAddresses.h"
+#include "host/linux/BrowserLauncher.h"
 #include "host/linux/UriParts.h"
 
 namespace Velmora::Host::Linux {
-
-namespace {
-
-bool IsHttps(const UriParts& parts) {
-    return parts.Scheme == "https" && !parts.Host.empty();
-}
-
-// Data the app made with URL.createObjectURL ("blob:app://velmora/<uuid>"): saving it through a
-// download link is a navigation to it, and it stays within the app's origin.
-bool IsAppBlob(const UriParts& parts) {
-    return parts.Scheme == "blob" && NavigationPolicy::IsAppAddress(parts.Path);
-}
-
-}  // namespace
 
 bool NavigationPolicy::IsAppAddress(std::string_view uri) {
     const auto parts = UriParts::Parse(uri);
@@ -25,22 +12,37 @@ bool NavigationPolicy::IsAppAddress(std::string_view uri) {
            !parts->Port;
 }
 
+// Saving app data through a download link is a navigation to it, and it stays within the app's
+// origin.
+bool NavigationPolicy::IsAppBlob(std::string_view uri) {
+    const auto parts = UriParts::Parse(uri);
+    return parts && parts->Scheme == "blob" && IsAppAddress(parts->Path);
+}
+
+bool NavigationPolicy::IsFromUser(NavigationTarget target, NavigationCause cause) {
+    if (cause.Redirect || !cause.UserGesture) return false;
+    return target == NavigationTarget::NewWindow || cause.LinkClick;
+}
+
 NavigationVerdict NavigationPolicy::ForAppView(std::string_view uri, NavigationTarget target) {
     const auto parts = UriParts::Parse(uri);
     if (!parts) return NavigationVerdict::Refuse;
-    if (target == NavigationTarget::CurrentView && (IsAppAddress(uri) || IsAppBlob(*parts))) {
+    if (target == NavigationTarget::CurrentView && (IsAppAddress(uri) || IsAppBlob(uri))) {
         return NavigationVerdict::Allow;
     }
-    return IsHttps(*parts) ? NavigationVerdict::OpenInBrowser : NavigationVerdict::Refuse;
+    return BrowserLauncher::IsOpenable(uri) ? NavigationVerdict::OpenInBrowser
+                                            : NavigationVerdict::Refuse;
 }
 
 NavigationVerdict NavigationPolicy::ForBrowserView(std::string_view uri, NavigationTarget target) {
     const auto parts = UriParts::Parse(uri);
     if (!parts) return NavigationVerdict::Refuse;
     if (target == NavigationTarget::NewWindow) {
-        return IsHttps(*parts) ? NavigationVerdict::OpenInBrowser : NavigationVerdict::Refuse;
+        return BrowserLauncher::IsOpenable(uri) ? NavigationVerdict::OpenInBrowser
+                                                : NavigationVerdict::Refuse;
     }
-    if (IsHttps(*parts) || (parts->Scheme == "about" && parts->Path == "blank")) {
+    if ((parts->Scheme == "https" && !parts->Host.empty()) ||
+        (parts->Scheme == "about" && parts->Path == "blank")) {
         return NavigationVerdict::Allow;
     }
     return NavigationVerdict::Refuse;

@@ -43,6 +43,7 @@ std::optional<UriParts> UriParts::Parse(std::string_view uri) {
     parts.Path = pathStart == std::string_view::npos ? "/" : std::string(rest.substr(pathStart));
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
+        parts.HasUserInfo = true;
     }
     const auto bracket = authority.rfind(']');
     const auto portColon = authority.rfind(':');

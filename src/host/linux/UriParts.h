@@ -12,7 +12,8 @@ struct UriParts {
     std::string Scheme;
     std::string Host;
     std::optional<int> Port;
-    std::string Path;  // from the first '/' after the authority, without query and fragment
+    std::string Path;          // from the first '/' after the authority, without query and fragment
+    bool HasUserInfo = false;  // "user[:password]@" before the host
 
     // Nothing for a relative or malformed address.
     static std::optional<UriParts> Parse(std::string_view uri);

@@ -35,6 +35,16 @@ async function start() {
     image.onerror = () => show('image-size', 'failed');
     image.src = url;
   });
+  $('binary-headers').addEventListener('click', async () => {
+    const results = [];
+    for (const type of ['image/png', 'text/html', 'image/svg+xml']) {
+      const { url } = await bridge.request('binary', { type });
+      const { headers } = await fetch(url);
+      const policy = headers.has('content-security-policy') ? 'policy' : 'no policy';
+      results.push(`${type}: ${headers.get('content-type')}, ${policy}`);
+    }
+    show('binary-result', results.join('; '));
+  });
   $('fetch-api').addEventListener('click', async () => {
     show('api-result', await fetchStatus(new URL('health', api)));
   });

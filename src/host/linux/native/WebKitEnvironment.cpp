@@ -7,6 +7,8 @@
 
 #include "components/interop/InteropProtocol.h"
 #include "host/linux/AppAddresses.h"
+#include "host/linux/AppResponseHeaders.h"
+#include "host/linux/DownloadPolicy.h"
 #include "host/linux/DownloadTarget.h"
 #include "host/linux/UriParts.h"
 
@@ -14,36 +16,35 @@ namespace Velmora::Host::Linux {
 
 namespace {
 
-constexpr std::string_view kApplicationName = "Velmora";
-
-void FinishWithStatus(WebKitURISchemeRequest* request, guint status, const char* reason) {
-    GInputStream* empty = g_memory_input_stream_new();
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(empty, 0);
-    webkit_uri_scheme_response_set_status(response, status, reason);
-    webkit_uri_scheme_response_set_content_type(response, "text/plain");
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(empty);
-}
-
-void FinishWithBytes(WebKitURISchemeRequest* request, GBytes* bytes, std::string_view contentType,
-                     const std::string& contentSecurityPolicy) {
+void Finish(WebKitURISchemeRequest* request, GBytes* bytes, guint status, const char* reason,
+            std::string_view contentType, const std::string& contentSecurityPolicy) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(response, status, reason);
+    // The header map replaces what set_content_type stored, so the type goes into the map too.
     const std::string type(contentType);
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
-    if (contentType.starts_with("text/html")) {
-        soup_message_headers_append(headers, "Content-Security-Policy",
-                                    contentSecurityPolicy.c_str());
+    for (const auto& [name, value] : AppResponseHeaders::For(contentType, contentSecurityPolicy)) {
+        soup_message_headers_replace(headers, name.c_str(), value.c_str());
     }
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
+}
+
+void FinishWithStatus(WebKitURISchemeRequest* request, guint status, const char* reason,
+                      const std::string& contentSecurityPolicy) {
+    GBytes* empty = g_bytes_new_static("", 0);
+    Finish(request, empty, status, reason, "text/plain; charset=utf-8", contentSecurityPolicy);
+    g_bytes_unref(empty);
+}
+
+void FinishWithBytes(WebKitURISchemeRequest* request, GBytes* bytes, std::string_view contentType,
+                     const std::string& contentSecurityPolicy) {
+    Finish(request, bytes, 200, "OK", contentType, contentSecurityPolicy);
 }
 
 void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
@@ -121,10 +122,21 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
 }
 
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    const bool fromAppView =
+        WebKitEnvironment::Instance().IsAppView(webkit_download_get_web_view(download));
+    if (!DownloadPolicy::Accepts(fromAppView, uri != nullptr ? uri : "")) {
+        std::cerr << "velmora: a download the app did not start was cancelled" << std::endl;
+        webkit_download_cancel(download);
+        return;
+    }
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
     g_signal_connect(download, "finished", G_CALLBACK(OnDownloadFinished), nullptr);
     g_signal_connect(download, "failed", G_CALLBACK(OnDownloadFailed), nullptr);
 }
+
+#if VELMORA_AUTOMATION
+constexpr std::string_view kApplicationName = "Velmora";
 
 WebKitWebView* OnCreateAutomationView(WebKitAutomationSession*, gpointer) {
     return WebKitEnvironment::Instance().AutomationView();
@@ -138,6 +150,7 @@ void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(OnCreateAutomationView), nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -168,12 +181,26 @@ void WebKitEnvironment::ServeApp(AppContent content) {
     app_ = std::move(content);
 }
 
-void WebKitEnvironment::EnableAutomation(WebKitWebView* view) {
+void WebKitEnvironment::AddAppView(WebKitWebView* view) {
+    appViews_.insert(view);
+}
+
+void WebKitEnvironment::ForgetAppView(WebKitWebView* view) {
+    appViews_.erase(view);
+}
+
+bool WebKitEnvironment::IsAppView(WebKitWebView* view) const {
+    return appViews_.contains(view);
+}
+
+void WebKitEnvironment::EnableAutomation([[maybe_unused]] WebKitWebView* view) {
+#if VELMORA_AUTOMATION
     automationView_ = view;
     if (automationAllowed_) return;
     automationAllowed_ = true;
     webkit_web_context_set_automation_allowed(Context(), TRUE);
     g_signal_connect(Context(), "automation-started", G_CALLBACK(OnAutomationStarted), nullptr);
+#endif
 }
 
 void WebKitEnvironment::ForgetAutomationView(WebKitWebView* view) {
@@ -195,11 +222,11 @@ void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
     const auto parts = UriParts::Parse(webkit_uri_scheme_request_get_uri(request));
     const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
     if (!parts || parts->Host != AppAddresses::Host || parts->Port) {
-        FinishWithStatus(request, 404, "Not Found");
+        FinishWithStatus(request, 404, "Not Found", app_.ContentSecurityPolicy);
         return;
     }
     if (method != "GET" && method != "HEAD") {
-        FinishWithStatus(request, 405, "Method Not Allowed");
+        FinishWithStatus(request, 405, "Method Not Allowed", app_.ContentSecurityPolicy);
         return;
     }
     const std::string_view binaryPrefix = Components::InteropProtocol::BinaryPathPrefix;
@@ -209,20 +236,21 @@ void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
                 ? app_.BinaryData->Find(std::string_view(parts->Path).substr(binaryPrefix.size()))
                 : std::nullopt;
         if (!entry || !entry->Bytes) {
-            FinishWithStatus(request, 404, "Not Found");
+            FinishWithStatus(request, 404, "Not Found", app_.ContentSecurityPolicy);
             return;
         }
         // The response keeps the bytes alive; nothing is copied.
         auto* keep = new SharedBytes(entry->Bytes);
         GBytes* bytes =
             g_bytes_new_with_free_func((*keep)->data(), (*keep)->size(), ReleaseSharedBytes, keep);
-        FinishWithBytes(request, bytes, entry->ContentType, app_.ContentSecurityPolicy);
+        FinishWithBytes(request, bytes, AppResponseHeaders::BinaryDataType(entry->ContentType),
+                        app_.ContentSecurityPolicy);
         g_bytes_unref(bytes);
         return;
     }
     const auto asset = app_.Assets ? app_.Assets->FindOrHostPage(parts->Path) : std::nullopt;
     if (!asset) {
-        FinishWithStatus(request, 404, "Not Found");
+        FinishWithStatus(request, 404, "Not Found", app_.ContentSecurityPolicy);
         return;
     }
     GBytes* bytes = g_bytes_new_static(asset->Content.data(), asset->Content.size());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "components/interop/BinaryDataRegistry.h"
@@ -31,6 +32,11 @@ public:
     // binary data handed to the page under the framework's binary path.
     void ServeApp(AppContent content);
 
+    // The app's views: only their downloads can be saved.
+    void AddAppView(WebKitWebView* view);
+    void ForgetAppView(WebKitWebView* view);
+    bool IsAppView(WebKitWebView* view) const;
+
     // Lets WebKitWebDriver drive `view`, which must be created as controlled by automation.
     void EnableAutomation(WebKitWebView* view);
     void ForgetAutomationView(WebKitWebView* view);
@@ -48,6 +54,7 @@ private:
 
     WebKitWebContext* context_ = nullptr;
     AppContent app_;
+    std::set<WebKitWebView*> appViews_;
     WebKitWebView* automationView_ = nullptr;
     bool automationAllowed_ = false;
     std::filesystem::path downloadFolder_;
