@@ -8,6 +8,7 @@
 
 #include "runtime/http/CurlResponseContent.h"
 #include "runtime/http/HttpRequestException.h"
+#include "runtime/http/RedirectPolicy.h"
 #include "runtime/tasks/TaskCanceledException.h"
 
 namespace Velmora::Runtime {
@@ -187,8 +188,11 @@ void CurlTransfer::CancelBeforeHeaders() {
 
 std::size_t CurlTransfer::HeaderCallback(char* data, std::size_t size, std::size_t count,
                                          void* self) {
-    static_cast<CurlTransfer*>(self)->OnHeaderLine(std::string_view(data, size * count));
-    return size * count;
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    transfer->OnHeaderLine(std::string_view(data, size * count));
+    // Taking less than the whole line stops the transfer: curl must not follow a redirect that
+    // was refused.
+    return transfer->stoppedAtRedirect_ ? 0 : size * count;
 }
 
 std::size_t CurlTransfer::WriteCallback(char* data, std::size_t size, std::size_t count,
@@ -221,10 +225,19 @@ void CurlTransfer::OnHeaderLine(std::string_view line) {
 
 void CurlTransfer::OnHeaderBlockEnd() {
     if (status_ >= 100 && status_ < 200) return;  // an interim answer; the real one follows
-    const bool hasLocation = std::any_of(
+    const auto location = std::find_if(
         receivedHeaders_.begin(), receivedHeaders_.end(),
         [](const auto& header) { return HttpHeaders::NameEquals(header.first, "Location"); });
-    if (options_.AllowAutoRedirect && IsFollowedRedirect(status_) && hasLocation) return;
+    if (options_.AllowAutoRedirect && IsFollowedRedirect(status_) &&
+        location != receivedHeaders_.end()) {
+        const char* current = nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &current);
+        if (RedirectPolicy::MayFollow(*request_, current != nullptr ? current : "",
+                                      location->second)) {
+            return;
+        }
+        stoppedAtRedirect_ = true;  // the redirect answer is the response, without its body
+    }
     DeliverHeaders();
 }
 
@@ -300,6 +313,7 @@ std::string CurlTransfer::ErrorText(int curlCode) const {
 }
 
 void CurlTransfer::OnDone(int curlCode) {
+    if (stoppedAtRedirect_) curlCode = CURLE_OK;
     if (curlCode == CURLE_OK) DeliverHeaders();
     std::unique_lock lock(mutex_);
     if (phase_ == Phase::AwaitingHeaders) {

@@ -26,6 +26,7 @@ struct curl_slist;
 namespace Velmora::Runtime {
 
 struct CurlTransferOptions {
+    // Redirects are followed as RedirectPolicy allows; a refused one is the response.
     bool AllowAutoRedirect = true;
     long MaxAutomaticRedirections = 50;
 };
@@ -93,6 +94,7 @@ private:
     int status_ = 0;
     std::string reason_;
     std::vector<std::pair<std::string, std::string>> receivedHeaders_;
+    bool stoppedAtRedirect_ = false;
 
     std::mutex mutex_;
     Phase phase_ = Phase::Created;

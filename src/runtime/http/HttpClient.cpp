@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "runtime/http/CurlHttpHandler.h"
+#include "runtime/http/HttpOrigin.h"
 #include "runtime/tasks/CancellationTokenSource.h"
 #include "runtime/tasks/TaskCanceledException.h"
 
@@ -136,7 +137,10 @@ std::string HttpClient::ResolveUri(std::string_view uri) const {
 void HttpClient::PrepareRequest(HttpRequestMessage& request) const {
     request.SetRequestUri(ResolveUri(request.RequestUri()));
     const HttpHeaders defaults = DefaultRequestHeaders();
+    const auto base = BaseAddress();
+    const bool forBaseOrigin = base && HttpOrigin::AreSame(*base, request.RequestUri());
     for (const auto& [name, value] : defaults.Entries()) {
+        if (HttpHeaders::NameEquals(name, "Authorization") && !forBaseOrigin) continue;
         if (!request.Headers().Contains(name)) request.Headers().Add(name, value);
     }
 }

@@ -26,7 +26,8 @@ namespace Velmora::Runtime {
 //
 // - Relative request addresses resolve against BaseAddress (RFC 3986).
 // - Default request headers are added to each request that lacks a header of that name; they
-//   may be changed while requests run (the session's Authorization header is).
+//   may be changed while requests run (the session's Authorization header is). A default
+//   Authorization header goes only to the origin of BaseAddress.
 // - Timeout bounds the whole send when the body is buffered (ResponseContentRead), and the wait
 //   for the response headers with ResponseHeadersRead; the body is then read under the
 //   caller's token only. A time-out fails with TaskCanceledException whose IsTimeout() is true;

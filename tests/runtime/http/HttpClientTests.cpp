@@ -259,6 +259,84 @@ TEST_F(HttpClientTest, ErrorStatusesComeBackAsResponsesWithTheirBodies) {
     }
 }
 
+// A redirect to another origin (another port of 127.0.0.1) is followed only by requests that
+// carry nothing meant for the first server; else the redirect itself is the response.
+TEST_F(HttpClientTest, RedirectsToAnotherOriginCarryNoBodyAndNoPrivateHeaders) {
+    LoopbackServer api;
+    LoopbackServer other;
+    std::mutex mutex;
+    std::vector<std::string> reached;
+    auto sink = [&](const std::string& where) {
+        return [&, where](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            reached.push_back(where + " " + req.method + " [" + req.body +
+                              "] key=" + req.get_header_value("X-Api-Key") +
+                              " auth=" + req.get_header_value("Authorization"));
+            res.set_content("sink", "text/plain");
+        };
+    };
+    for (auto* server : {&api, &other}) {
+        const std::string where = server == &api ? "api" : "other";
+        server->Server().Get("/sink", sink(where));
+        server->Server().Post("/sink", sink(where));
+    }
+    const std::string away = "/away/(\\d+)";
+    auto redirect = [](std::string target) {
+        return [target](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(target, std::stoi(req.matches[1]));
+        };
+    };
+    other.Start();
+    api.Server().Get(away, redirect(other.Url("/sink")));
+    api.Server().Post(away, redirect(other.Url("/sink")));
+    api.Server().Post("/here/(\\d+)", redirect("/sink"));
+    api.Start();
+
+    struct Case {
+        HttpMethod Method;
+        std::string Path;
+        std::string Body;
+        std::pair<std::string, std::string> Header;
+        int Status;
+        std::string Reached;
+    };
+    const Case cases[] = {
+        {HttpMethod::Get, "/away/302", "", {}, 200, "other GET [] key= auth="},
+        {HttpMethod::Get,
+         "/away/307",
+         "",
+         {"Accept-Language", "de"},
+         200,
+         "other GET [] key= auth="},
+        {HttpMethod::Get, "/away/302", "", {"X-Api-Key", "k-1"}, 302, ""},
+        {HttpMethod::Get, "/away/308", "", {"Authorization", "Bearer t-1"}, 308, ""},
+        {HttpMethod::Post, "/away/307", "refresh=r-1", {}, 307, ""},
+        {HttpMethod::Post, "/away/308", "refresh=r-1", {}, 308, ""},
+        {HttpMethod::Post, "/away/303", "refresh=r-1", {}, 303, ""},
+        {HttpMethod::Post, "/away/302", "refresh=r-1", {"X-Api-Key", "k-1"}, 302, ""},
+        // Within the origin nothing changes: the body and the headers go along.
+        {HttpMethod::Post,
+         "/here/307",
+         "refresh=r-1",
+         {"X-Api-Key", "k-1"},
+         200,
+         "api POST [refresh=r-1] key=k-1 auth="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path + " " + c.Header.first);
+        reached.clear();
+        auto request = std::make_shared<HttpRequestMessage>(c.Method, api.Url(c.Path));
+        if (!c.Body.empty()) request->SetContent(std::make_shared<StringContent>(c.Body));
+        if (!c.Header.first.empty()) request->Headers().Add(c.Header.first, c.Header.second);
+        auto response = Run(client_->SendAsync(request));
+        EXPECT_EQ(static_cast<int>(response->StatusCode()), c.Status);
+        Run(response->Content()->ReadAsStringAsync());
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(reached, c.Reached.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.Reached});
+    }
+}
+
 TEST_F(HttpClientTest, DefaultHeadersApplyUntilClearedAndRequestHeadersWin) {
     client_->SetDefaultAuthorization({"Bearer", "token-1"});
     EXPECT_EQ(ReadAll(client_, loop_, "header?name=Authorization"), "Bearer token-1");
@@ -268,6 +346,11 @@ TEST_F(HttpClientTest, DefaultHeadersApplyUntilClearedAndRequestHeadersWin) {
     request->Headers().SetAuthorization({"Bearer", "own"});
     auto response = Run(client_->SendAsync(request));
     EXPECT_EQ(Run(response->Content()->ReadAsStringAsync()), "Bearer own");
+
+    // The same server under another name is another origin: the session stays home.
+    const std::string elsewhere =
+        "http://localhost:" + std::to_string(server_->Port()) + "/header?name=Authorization";
+    EXPECT_EQ(ReadAll(client_, loop_, elsewhere), "");
 
     client_->ClearDefaultAuthorization();
     EXPECT_EQ(ReadAll(client_, loop_, "header?name=Authorization"), "");
