@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/http/HttpOrigin.h"
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/http/JsonContent.h"
 #include "runtime/json/JsonSerializer.h"
@@ -372,6 +373,11 @@ Runtime::Task<std::optional<std::string>> AuthService::TryGetAccessTokenAsync() 
     } catch (...) {
         co_return std::nullopt;
     }
+}
+
+bool AuthService::IsApiAddress(std::string_view uri) const {
+    const auto base = client_->BaseAddress();
+    return base && Runtime::HttpOrigin::AreSame(*base, uri);
 }
 
 Runtime::Task<bool> AuthService::IsAuthenticatedAsync() {

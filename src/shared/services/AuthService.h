@@ -118,6 +118,10 @@ public:
     Runtime::Task<std::optional<std::string>> TryGetAccessTokenAsync();
     // Never fails.
     Runtime::Task<bool> IsAuthenticatedAsync();
+
+    // Whether `uri` is an address of the API (the origin of the server client's base address):
+    // the session's token goes to no other.
+    bool IsApiAddress(std::string_view uri) const;
     Runtime::Task<ClaimMap> GetClaimsFromTokenAsync();
 
     void SetAuthorizationHeader(std::string_view token);

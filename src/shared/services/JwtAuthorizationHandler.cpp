@@ -23,6 +23,10 @@ void JwtAuthorizationHandler::SetBearer(Runtime::HttpRequestMessage& request,
 
 Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> JwtAuthorizationHandler::SendAsync(
     std::shared_ptr<Runtime::HttpRequestMessage> request, Runtime::CancellationToken token) {
+    // The session's token is for the API alone.
+    if (!authService_->IsApiAddress(request->RequestUri())) {
+        co_return co_await DelegatingHandler::SendAsync(request, token);
+    }
     if (!co_await authService_->IsAuthenticatedAsync()) co_return Unauthorized(request);
     auto accessToken = co_await authService_->TryGetAccessTokenAsync();
     if (!accessToken || accessToken->empty()) co_return Unauthorized(request);

@@ -9,9 +9,9 @@
 namespace Velmora::Shared::Services {
 
 // The pipeline stage of the authenticated server client: puts the session's bearer token on
-// every request, answers locally with 401 when nobody is signed in, and after a 401 from the
-// server renews the session once and sends the same request once more (request contents are
-// held in memory, so the body goes out again unchanged).
+// every request for the API's origin (others go out untouched), answers locally with 401 when
+// nobody is signed in, and after a 401 from the server renews the session once and sends the same
+// request once more (request contents are held in memory, so the body goes out again unchanged).
 class JwtAuthorizationHandler : public Runtime::DelegatingHandler {
 public:
     using Dependencies = Runtime::ServiceDependencies<AuthService>;

@@ -80,6 +80,29 @@ TEST_F(JwtAuthorizationHandlerTest, AnExpiredTokenIsRefreshedBeforeTheRequestGoe
     EXPECT_EQ(api->Requests()[0].Authorization, "Bearer " + fresh);
 }
 
+TEST_F(JwtAuthorizationHandlerTest, TheTokenGoesOnlyToTheApiOrigin) {
+    StoreSession(MakeToken());
+    api->SetResponder([](const SentRequest&) { return FakeAnswer{200, "ok"}; });
+    const std::pair<std::string, std::string> cases[] = {
+        {"api/v1/things", "bearer"},
+        {"http://api.test/other", "bearer"},
+        {"http://API.test:80/other", "bearer"},
+        {"https://api.test/other", ""},
+        {"http://api.test:8080/other", ""},
+        {"http://files.example.org/report.pdf", ""},
+        {"http://api.test.example.org/", ""},
+    };
+    for (const auto& [uri, expected] : cases) {
+        const auto before = api->Requests().size();
+        const auto request =
+            std::make_shared<Runtime::HttpRequestMessage>(Runtime::HttpMethod::Get, uri);
+        EXPECT_EQ(Send(request)->StatusCode(), Runtime::HttpStatusCode::OK) << uri;
+        ASSERT_EQ(api->Requests().size(), before + 1) << uri;
+        const auto sent = api->Requests().back().Authorization.value_or("");
+        EXPECT_EQ(sent.starts_with("Bearer "), expected == "bearer") << uri << ": " << sent;
+    }
+}
+
 TEST_F(JwtAuthorizationHandlerTest, AServer401IsRetriedOnceAndTheSecondAnswerPassesThrough) {
     for (const int second : {200, 401, 500}) {
         StoreSession(MakeToken());
