@@ -22,6 +22,10 @@ bool CorsPolicy::IsAllowed(const std::string& origin) const {
            allowedOrigins_.end();
 }
 
+bool CorsPolicy::IsForeign(const httplib::Request& request) const {
+    return request.has_header("Origin") && !IsAllowed(request.get_header_value("Origin"));
+}
+
 bool CorsPolicy::AnswerPreflight(const httplib::Request& request,
                                  httplib::Response& response) const {
     if (request.method != "OPTIONS" || !request.has_header("Access-Control-Request-Method")) {

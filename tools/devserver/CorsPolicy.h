@@ -19,6 +19,10 @@ public:
     // any other request, which then goes on to the routes.
     bool AnswerPreflight(const httplib::Request& request, httplib::Response& response) const;
 
+    // Whether the request comes from a page of another origin (an Origin header that is not
+    // allowed). Requests without Origin come from programs, not pages.
+    bool IsForeign(const httplib::Request& request) const;
+
     // Adds the allow-origin headers to an answer for an allowed origin.
     void AddHeaders(const httplib::Request& request, httplib::Response& response) const;
 

@@ -7,11 +7,20 @@
 #include <thread>
 
 #include "devserver/CorsPolicy.h"
+#include "devserver/HostHeader.h"
+#include "devserver/JsonAnswer.h"
 #include "devserver/RouteArea.h"
 #include "devserver/SampleData.h"
 #include "host/linux/AppAddresses.h"
 
 namespace Velmora::DevServer {
+
+namespace {
+
+// Larger request bodies are refused with 413 before they are read into memory.
+constexpr std::size_t kMaxRequestBodyBytes = 1024 * 1024;
+
+}  // namespace
 
 struct DevServer::Impl {
     DevServerOptions Options;
@@ -28,12 +37,23 @@ struct DevServer::Impl {
 DevServer::DevServer(DevServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
     auto& server = impl_->Server;
     const CorsPolicy& cors = impl_->Cors;
+    // Web pages in the developer's browser can reach loopback too: requests under another host
+    // name (DNS rebinding) or from a page of another origin are refused before any route.
     server.set_pre_routing_handler(
-        [&cors](const httplib::Request& request, httplib::Response& response) {
-            return cors.AnswerPreflight(request, response)
-                       ? httplib::Server::HandlerResponse::Handled
-                       : httplib::Server::HandlerResponse::Unhandled;
+        [&cors, listenAddress = impl_->Options.Host](const httplib::Request& request,
+                                                     httplib::Response& response) {
+            using enum httplib::Server::HandlerResponse;
+            if (!HostHeader::IsAccepted(request.get_header_value("Host"), listenAddress)) {
+                JsonAnswer::Error(response, 421, "This server answers only for loopback names.");
+                return Handled;
+            }
+            if (cors.IsForeign(request)) {
+                JsonAnswer::Error(response, 403, "Requests from this origin are refused.");
+                return Handled;
+            }
+            return cors.AnswerPreflight(request, response) ? Handled : Unhandled;
         });
+    server.set_payload_max_length(kMaxRequestBodyBytes);
     server.set_post_routing_handler(
         [&cors](const httplib::Request& request, httplib::Response& response) {
             cors.AddHeaders(request, response);

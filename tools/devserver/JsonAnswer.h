@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/json/JsonSerializer.h"
 
@@ -19,14 +20,23 @@ public:
                              "application/json; charset=utf-8");
     }
 
-    // The request body as T, or nothing (after answering 400) when it is not one.
+    // The request body as T, or nothing (after answering 400) when it is not one. A body that is
+    // not labelled application/json is refused with 415: a page can send text/plain to any
+    // address without asking first, JSON only after a preflight.
     template <class T>
     static std::optional<T> Read(const httplib::Request& request, httplib::Response& response) {
+        if (!IsJson(request.get_header_value("Content-Type"))) {
+            Error(response, 415, "The request body must be application/json.");
+            return std::nullopt;
+        }
         auto value =
             Runtime::JsonSerializer::TryDeserialize<T>(request.body, Runtime::JsonOptions::Web());
         if (!value) Error(response, 400, "The request body is not valid.");
         return value;
     }
+
+    // Whether a Content-Type names application/json (parameters such as charset allowed).
+    static bool IsJson(std::string_view contentType);
 
     // A JSON error object {"message": text}.
     static void Error(httplib::Response& response, int status, const std::string& message);

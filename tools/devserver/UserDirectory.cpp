@@ -68,7 +68,12 @@ std::optional<DevUser> UserDirectory::FindByName(std::string_view name) const {
 std::optional<DevUser> UserDirectory::CheckPassword(std::string_view name,
                                                     std::string_view password) const {
     const auto found = FindByName(name);
-    if (!found || !DevCrypto::VerifyPassword(password, found->PasswordHash)) return std::nullopt;
+    // An unknown name costs a hash check too, so the answer's time does not tell which names
+    // exist.
+    static const std::string unknownUserHash = DevCrypto::HashPassword("no such member");
+    const bool matches =
+        DevCrypto::VerifyPassword(password, found ? found->PasswordHash : unknownUserHash);
+    if (!found || !matches) return std::nullopt;
     return found;
 }
 
