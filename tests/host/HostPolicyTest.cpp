@@ -305,8 +305,9 @@ TEST(HostOptionsTest, IgnoresAutomationInABuildWithoutIt) {
 // The release preset must not build automation in, neither by itself nor through a preset it
 // inherits from, nor through the option's default.
 TEST(HostOptionsTest, TheReleasePresetLeavesAutomationOut) {
-    const std::filesystem::path source = std::getenv("VELMORA_SOURCE_DIR");
-    std::ifstream file(source / "CMakePresets.json");
+    const char* source = std::getenv("VELMORA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "CTest sets VELMORA_SOURCE_DIR";
+    std::ifstream file(std::filesystem::path(source) / "CMakePresets.json");
     std::stringstream text;
     text << file.rdbuf();
     const auto presets = boost::json::parse(text.str()).at("configurePresets").as_array();
