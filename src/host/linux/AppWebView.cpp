@@ -8,10 +8,12 @@
 #include "host/linux/ContentSecurityPolicy.h"
 #include "host/linux/IPagePort.h"
 #include "host/linux/NavigationPolicy.h"
+#include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
 #include "host/linux/UriParts.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
+#include "web/Names.h"
 
 namespace Velmora::Host::Linux {
 
@@ -180,6 +182,8 @@ void AppWebView::Impl::Create() {
                      }),
                      this);
     if (Options.Automation) environment.EnableAutomation(View);
+    Bridge.SetHandler(std::string(Names::BridgeKinds::OpenExternal),
+                      OpenExternalHandler::Create(Options.Launcher));
 }
 
 void AppWebView::Impl::Destroy() {
