@@ -55,9 +55,9 @@ describe('the names table', () => {
   it('serves the bundled pdf.js worker, character maps and standard fonts', async () => {
     const statuses = await session.execute(
       `return Promise.all(arguments[0].map((path) => fetch(path).then((r) => r.status)))`,
-      [['/pdfjs/pdf.worker.min.mjs', '/pdfjs/cmaps/Identity-H.bcmap', '/pdfjs/standard_fonts/FoxitSans.pfb']],
+      [['/pdfjs/pdf.worker.min.mjs', '/pdfjs/cmaps/78-EUC-H.bcmap', '/pdfjs/standard_fonts/FoxitSerif.pfb', '/pdfjs/standard_fonts/LiberationSans-Regular.ttf']],
     );
-    assert.deepEqual(statuses, [200, 200, 200]);
+    assert.deepEqual(statuses, [200, 200, 200, 200]);
   });
 });
 

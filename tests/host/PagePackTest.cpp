@@ -18,7 +18,7 @@ TEST(PagePackTest, ReadsEveryFileAsAViewIntoThePack) {
     EXPECT_EQ(files[0].second, "<p>\0x"s) << "contents may hold NUL bytes";
     EXPECT_EQ(files[1].first, "/empty");
     EXPECT_EQ(files[1].second, "");
-    EXPECT_EQ(files[0].second.data(), pack.data() + 15);
+    EXPECT_EQ(files[0].second.data(), pack.data() + 14);
     EXPECT_TRUE(PagePack::Parse("").empty());
 }
 

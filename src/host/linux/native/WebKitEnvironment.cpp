@@ -34,6 +34,9 @@ void FinishWithBytes(WebKitURISchemeRequest* request, GBytes* bytes, std::string
     const std::string type(contentType);
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // The headers replace what set_content_type gave: without the type here, style sheets are
+    // refused (nosniff).
+    soup_message_headers_replace(headers, "Content-Type", type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     soup_message_headers_append(headers, "Cache-Control", "no-store");
     if (contentType.starts_with("text/html")) {
