@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -8,14 +9,18 @@
 namespace Velmora::Web {
 namespace {
 
-using namespace std::string_literals;
+// The pack's NUL separators written as '|'.
+std::string Pack(std::string text) {
+    std::replace(text.begin(), text.end(), '|', '\0');
+    return text;
+}
 
 TEST(PagePackTest, ReadsEveryFileAsAViewIntoThePack) {
-    const auto pack = "/index.html\0"s "5\0"s "<p>\0x"s "/empty\0"s "0\0"s;
+    const auto pack = Pack("/index.html|5|<p>|x/empty|0|");
     const auto files = PagePack::Parse(pack);
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].first, "/index.html");
-    EXPECT_EQ(files[0].second, "<p>\0x"s) << "contents may hold NUL bytes";
+    EXPECT_EQ(files[0].second, Pack("<p>|x")) << "contents may hold NUL bytes";
     EXPECT_EQ(files[1].first, "/empty");
     EXPECT_EQ(files[1].second, "");
     EXPECT_EQ(files[0].second.data(), pack.data() + 14);
@@ -23,9 +28,8 @@ TEST(PagePackTest, ReadsEveryFileAsAViewIntoThePack) {
 }
 
 TEST(PagePackTest, RefusesAPackCutShortOrMalformed) {
-    for (const auto& bad : {"/a\0"s "5\0"s "abc"s, "/a"s, "/a\0"s "5"s, "a\0"s "1\0"s "x"s,
-                            "/a\0"s "x\0"s, "/a\0"s "-1\0"s, "/a\0"s "1z\0"s "x"s}) {
-        EXPECT_THROW(PagePack::Parse(bad), std::invalid_argument) << bad;
+    for (const char* bad : {"/a|5|abc", "/a", "/a|5", "a|1|x", "/a|x|", "/a|-1|", "/a|1z|x"}) {
+        EXPECT_THROW(PagePack::Parse(Pack(bad)), std::invalid_argument) << bad;
     }
 }
 

@@ -88,8 +88,9 @@ TEST_F(WebBridgeTest, SendsAwaitedMessagesAtOnceAfterWhatIsQueuedForTheFrame) {
     bridge.Send("renderer", R"({"k":"batch"})");
     bridge.SendNow("renderer", R"({"k":"js.call"})");
     ASSERT_EQ(port.Scripts.size(), 1u) << "the call does not wait for the frame";
-    EXPECT_EQ(port.Scripts[0], "window.__velmoraHost.receive(\"" + bridge.Session() +
-                                   R"(",[["renderer",{"k":"batch"}],["renderer",{"k":"js.call"}]]);)");
+    EXPECT_EQ(port.Scripts[0],
+              "window.__velmoraHost.receive(\"" + bridge.Session() +
+                  R"(",[["renderer",{"k":"batch"}],["renderer",{"k":"js.call"}]]);)");
     bridge.Flush();  // the frame requested for the batch finds nothing left
     EXPECT_EQ(port.Scripts.size(), 1u);
     bridge.Send("renderer", "{}");

@@ -32,8 +32,8 @@ struct ForceRequest {
     int DelayMs = 0;
     long long StopAfterBytes = -1;
 };
-BOOST_DESCRIBE_STRUCT(ForceRequest, (), (Route, Status, Body, ContentType, Times, DelayMs,
-                                         StopAfterBytes))
+BOOST_DESCRIBE_STRUCT(ForceRequest, (),
+                      (Route, Status, Body, ContentType, Times, DelayMs, StopAfterBytes))
 
 struct SessionRequest {
     std::string UserName;

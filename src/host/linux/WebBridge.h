@@ -19,8 +19,9 @@ class IPagePort;
 // exception the page's rejection); C++ -> page messages are delivered in order, either with the
 // next display frame (Send: render batches, all of one frame in one script call) or at once
 // (SendNow: script calls, replies, acknowledgements, which someone awaits; whatever is queued for
-// the frame goes out with them so that the order holds). A page connects with a hello message; a reload or a crashed
-// web process ends the connection, and queued messages of the lost page are dropped.
+// the frame goes out with them so that the order holds). A page connects with a hello message; a
+// reload or a crashed web process ends the connection, and queued messages of the lost page are
+// dropped.
 class WebBridge {
 public:
     using Handler = std::function<Runtime::Task<std::string>(std::string payload)>;
