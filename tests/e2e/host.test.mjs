@@ -8,7 +8,7 @@ import { readdir, readFile, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { Session } from './webdriver.mjs';
+import { startClient } from './client.mjs';
 
 const env = process.env;
 const work = env.VELMORA_E2E_WORK;
@@ -69,7 +69,7 @@ async function rowIds() {
 }
 
 before(async () => {
-  session = await Session.start(env.VELMORA_E2E_WEBDRIVER, env.VELMORA_E2E_FIXTURE, ['--automation']);
+  session = await startClient();
 });
 
 after(async () => {

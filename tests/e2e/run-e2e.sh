@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests against the real window:
+# Runs end-to-end tests against the real window of a client executable:
 #
-#   run-e2e.sh FIXTURE_BINARY DEVSERVER_BINARY [TEST_FILE...]
+#   run-e2e.sh CLIENT_BINARY DEVSERVER_BINARY [TEST_FILE...]
 #
-# Inside a private D-Bus session (which starts no service on demand) it starts Xvfb, an unlocked gnome-keyring-daemon in a private
-# HOME/XDG tree, the dev server and WebKitWebDriver, then Node's test runner on tests/e2e/*.test.mjs.
+# CLIENT_BINARY is the executable WebKitWebDriver starts (the fixture app, or the client itself);
+# without TEST_FILEs it runs tests/e2e/*.test.mjs. Inside a private D-Bus session (which starts
+# no service on demand) it starts Xvfb, an unlocked gnome-keyring-daemon in a private HOME/XDG
+# tree, the dev server (with its test-control routes) and WebKitWebDriver, then Node's test
+# runner. Tests reach all of it through tests/e2e/client.mjs.
 # Every process started here (and everything they started) is stopped by its PID at the end,
 # also on failure. Screenshots of failing tests and the logs of a failed run are kept in
 # ./e2e-artifacts.
@@ -25,7 +28,7 @@ if [ -z "${VELMORA_E2E_IN_SESSION:-}" ]; then
 fi
 work=$VELMORA_E2E_IN_SESSION
 
-fixture=$(realpath "$1")
+client=$(realpath "$1")
 devserver=$(realpath "$2")
 shift 2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -134,13 +137,14 @@ keyring_registered() {
 }
 wait_until "gnome-keyring-daemon" 100 keyring_registered
 
-"$devserver" --port 0 --data "$source_dir/tools/devserver/data" >"$work/devserver.log" 2>&1 &
+"$devserver" --port 0 --test-control --data "$source_dir/tools/devserver/data" >"$work/devserver.log" 2>&1 &
 pids+=($!)
 wait_until "the dev server" 100 grep -q "listening on" "$work/devserver.log"
 devserver_url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/devserver.log" | head -n1)
 
-# What the fixture app reads (WebKitWebDriver passes its environment on to it).
-export VELMORA_FIXTURE_API_BASE="$devserver_url"
+# What the client reads (WebKitWebDriver passes its environment on to it): the dev server's
+# address instead of the built-in one (dev and test builds only), and the fixture's logs.
+export VELMORA_API_BASE_ADDRESS="$devserver_url"
 export VELMORA_FIXTURE_LAUNCH_LOG="$work/launches.log"
 export VELMORA_FIXTURE_EVENT_LOG="$work/events.log"
 export GDK_BACKEND=x11
@@ -154,7 +158,8 @@ wait_until "WebKitWebDriver" 100 node -e \
     "fetch('http://127.0.0.1:$webdriver_port/status').then(r=>process.exit(r.ok?0:1),()=>process.exit(1))"
 
 export VELMORA_E2E_WEBDRIVER="http://127.0.0.1:$webdriver_port"
-export VELMORA_E2E_FIXTURE="$fixture"
+export VELMORA_E2E_CLIENT="$client"
+export VELMORA_E2E_DEVSERVER="$devserver_url"
 export VELMORA_E2E_WORK="$work"
 export VELMORA_E2E_ARTIFACTS="$artifacts"
 node --test --test-concurrency=1 "${tests[@]}" >"$work/tests.log" 2>&1 &

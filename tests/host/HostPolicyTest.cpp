@@ -164,6 +164,8 @@ TEST(ContentSecurityPolicyTest, AllowsScriptsFromTheAppAndConnectionsToTheApi) {
     EXPECT_NE(policy.find("connect-src 'self' http://127.0.0.1:5080;"), std::string::npos);
     EXPECT_NE(policy.find("font-src 'self';"), std::string::npos);
     EXPECT_NE(policy.find("object-src 'none'"), std::string::npos);
+    // The host page's <base href="/"> must hold, or in-app links resolve against the page file.
+    EXPECT_NE(policy.find("base-uri 'self';"), std::string::npos);
     EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
     // Inline code is never allowed; only inline style attributes are.
     EXPECT_EQ(policy.find("'unsafe-inline'"), policy.rfind("'unsafe-inline'"));

@@ -81,6 +81,23 @@ TEST_F(WebBridgeTest, DeliversTheMessagesOfOneFrameInOneScriptInOrder) {
     EXPECT_EQ(port.FrameRequests, 2);
 }
 
+TEST_F(WebBridgeTest, SendsAwaitedMessagesAtOnceAfterWhatIsQueuedForTheFrame) {
+    bridge.SendNow("renderer", "{}");
+    EXPECT_TRUE(port.Scripts.empty()) << "no page, nothing sent";
+    Connect();
+    bridge.Send("renderer", R"({"k":"batch"})");
+    bridge.SendNow("renderer", R"({"k":"js.call"})");
+    ASSERT_EQ(port.Scripts.size(), 1u) << "the call does not wait for the frame";
+    EXPECT_EQ(port.Scripts[0],
+              "window.__velmoraHost.receive(\"" + bridge.Session() +
+                  R"(",[["renderer",{"k":"batch"}],["renderer",{"k":"js.call"}]]);)");
+    bridge.Flush();  // the frame requested for the batch finds nothing left
+    EXPECT_EQ(port.Scripts.size(), 1u);
+    bridge.Send("renderer", "{}");
+    EXPECT_EQ(port.FrameRequests, 2) << "a later batch asks for a frame again";
+    EXPECT_THROW(bridge.SendNow("a b", "{}"), std::invalid_argument);
+}
+
 TEST_F(WebBridgeTest, RejectsKindsThatAreNotPlainIdentifiers) {
     Connect();
     for (const char* kind : {"", "a\"b", "a b", "a\nb", "x\");alert(1);//"}) {

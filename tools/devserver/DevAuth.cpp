@@ -151,8 +151,7 @@ void DevAuth::Mount(const ApiRoute& route, Handler handler) {
                 if (const auto forced = self->control_.OnRequest(key)) {
                     std::this_thread::sleep_for(forced->Delay);
                     if (forced->Status != 0) {
-                        response.status = forced->Status;
-                        response.set_content(forced->Body, forced->ContentType.c_str());
+                        TestControl::Answer(*forced, response);
                         return;
                     }
                 }

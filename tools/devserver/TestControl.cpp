@@ -1,6 +1,30 @@
 #include "devserver/TestControl.h"
 
+#include <httplib.h>
+
+#include <memory>
+
 namespace Velmora::DevServer {
+
+void TestControl::Answer(const ForcedAnswer& answer, httplib::Response& response) {
+    response.status = answer.Status;
+    if (answer.StopAfterBytes < 0) {
+        response.set_content(answer.Body, answer.ContentType.c_str());
+        return;
+    }
+    // Chunked, so that the client cannot tell from a length that the body is cut short; the
+    // provider's false ends the connection without the closing chunk.
+    const auto sent = std::make_shared<std::string>(
+        answer.Body.substr(0, static_cast<std::size_t>(answer.StopAfterBytes)));
+    response.set_chunked_content_provider(
+        answer.ContentType, [sent](std::size_t offset, httplib::DataSink& sink) {
+            if (offset < sent->size()) {
+                sink.write(sent->data() + offset, sent->size() - offset);
+                return true;
+            }
+            return false;
+        });
+}
 
 std::optional<TestControl::ForcedAnswer> TestControl::OnRequest(const std::string& route) {
     std::lock_guard lock(mutex_);

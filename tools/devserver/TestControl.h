@@ -9,10 +9,15 @@
 #include <string_view>
 #include <vector>
 
+namespace httplib {
+struct Response;
+}
+
 namespace Velmora::DevServer {
 
 // What tests may ask of the dev server's API routes when it runs with --test-control: answer a
-// route with a given status for the next few requests, hold its answers back for a while, count
+// route with a given status and body for the next few requests, hold its answers back for a
+// while, send a streamed body that stops halfway (the connection ends after some bytes), count
 // the requests each route received, and keep the engagement reports it was sent. Routes are
 // named by method and mounted path ("POST /api/v1/auth/refresh"; a parametrised route by its
 // template, "GET /api/v1/contests/{contestKey}/status").
@@ -24,7 +29,13 @@ public:
         std::string ContentType = "text/plain";
         int Times = 1;  // how many requests it answers
         std::chrono::milliseconds Delay{0};
+        // Streams the body and ends the connection after this many of its bytes (a stream that
+        // stops halfway); negative: the whole body.
+        long long StopAfterBytes = -1;
     };
+
+    // Writes a forced answer (with a status) into the response.
+    static void Answer(const ForcedAnswer& answer, httplib::Response& response);
 
     // Counts the request and hands out the route's next forced answer, if any.
     std::optional<ForcedAnswer> OnRequest(const std::string& route);

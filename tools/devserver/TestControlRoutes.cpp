@@ -12,7 +12,9 @@
 //   POST /test-control/reset       forget forced answers, request counts, engagement reports
 //   POST /test-control/force       {"route": "POST /api/v1/auth/refresh", "status": 500,
 //                                   "body": "", "contentType": "text/plain", "times": 1,
-//                                   "delayMs": 0}  (status 0: answer normally after the delay)
+//                                   "delayMs": 0, "stopAfterBytes": -1}  (status 0: answer
+//                                   normally after the delay; stopAfterBytes >= 0: the body is
+//                                   streamed and the connection ends after that many bytes)
 //   GET  /test-control/requests    {"<route>": <requests received>, ...}
 //   GET  /test-control/engagement  the engagement request bodies received, as JSON strings
 //   POST /test-control/session     {"userName": "...", "accessTokenSeconds": -60}: a session
@@ -28,8 +30,10 @@ struct ForceRequest {
     std::string ContentType = "text/plain";
     int Times = 1;
     int DelayMs = 0;
+    long long StopAfterBytes = -1;
 };
-BOOST_DESCRIBE_STRUCT(ForceRequest, (), (Route, Status, Body, ContentType, Times, DelayMs))
+BOOST_DESCRIBE_STRUCT(ForceRequest, (),
+                      (Route, Status, Body, ContentType, Times, DelayMs, StopAfterBytes))
 
 struct SessionRequest {
     std::string UserName;
@@ -52,8 +56,9 @@ void AddTestControlRoutes(RouteContext& context) {
                                               httplib::Response& response) {
         const auto body = JsonAnswer::Read<ForceRequest>(request, response);
         if (!body) return;
-        auth->Control().Force(body->Route, {body->Status, body->Body, body->ContentType,
-                                            body->Times, std::chrono::milliseconds(body->DelayMs)});
+        auth->Control().Force(body->Route,
+                              {body->Status, body->Body, body->ContentType, body->Times,
+                               std::chrono::milliseconds(body->DelayMs), body->StopAfterBytes});
         response.status = 204;
     });
 

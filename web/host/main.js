@@ -1,11 +1,13 @@
 // Entry of the client's page: connects the framework's renderer, script interop and navigation
 // to the C++ host through the bridge.
+import { installPageModules } from '../app/index.js';
+import { nameOf } from '../app/names.js';
 import { startInterop, startNavigation, startRenderer } from '../framework/index.js';
 import { HostBridge } from './HostBridge.js';
 
 // The bridge message kind that carries the render protocol (BridgeNames::RendererKind in C++).
 export const RENDERER_KIND = 'renderer';
-export const ROOT_ELEMENT_ID = 'app';
+export const ROOT_ELEMENT_ID = nameOf('ElementIds', 'AppRoot');
 
 // The framework's transport over the bridge: each protocol message is one bridge message.
 export function createHostTransport(bridge) {
@@ -17,6 +19,7 @@ export function createHostTransport(bridge) {
 
 async function start() {
   const bridge = new HostBridge();
+  installPageModules(bridge);
   // The renderer listens before the session opens: the first batch follows the hello reply.
   const renderer = startRenderer({
     root: document.getElementById(ROOT_ELEMENT_ID),

@@ -8,11 +8,13 @@
 #include "host/linux/ContentSecurityPolicy.h"
 #include "host/linux/IPagePort.h"
 #include "host/linux/NavigationPolicy.h"
+#include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
 #include "host/linux/UriParts.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
 #include "host/linux/native/WebKitNavigation.h"
+#include "web/Names.h"
 
 namespace Velmora::Host::Linux {
 
@@ -181,6 +183,8 @@ void AppWebView::Impl::Create() {
                      this);
     environment.AddAppView(View);
     if (Options.Automation) environment.EnableAutomation(View);
+    Bridge.SetHandler(std::string(Names::BridgeKinds::OpenExternal),
+                      OpenExternalHandler::Create(Options.Launcher));
 }
 
 void AppWebView::Impl::Destroy() {

@@ -13,6 +13,8 @@ std::string ContentSecurityPolicy::ForApiBaseAddress(std::string_view apiBaseAdd
                                     std::string(apiBaseAddress));
     }
     const std::string api = parts->Origin();
+    // base-uri 'self': the host page's <base href="/"> makes the app's root the base of every
+    // in-app link, whatever route the page was loaded at.
     // Components set style attributes (widths, positions), hence inline style attributes only;
     // style elements and sheets still come from the app alone.
     return "default-src 'none'; "
@@ -30,7 +32,7 @@ std::string ContentSecurityPolicy::ForApiBaseAddress(std::string_view apiBaseAdd
            "frame-src 'self'; "
            "manifest-src 'self'; "
            "object-src 'none'; "
-           "base-uri 'none'; "
+           "base-uri 'self'; "
            "form-action 'none'";
 }
 

@@ -4,13 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "shared/services/IWindowServices.h"
+
 namespace Velmora::Host::Linux {
 
 // A page of the main window's page stack: the root page holds the app's web view, native pages
 // (the account website pages) are pushed above it.
-class NativePage {
+class NativePage : public Shared::Services::INativePage {
 public:
-    virtual ~NativePage();
+    ~NativePage() override;
     NativePage(const NativePage&) = delete;
     NativePage& operator=(const NativePage&) = delete;
 

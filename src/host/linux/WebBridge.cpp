@@ -47,14 +47,25 @@ void WebBridge::SetHandler(std::string kind, Handler handler) {
     }
 }
 
-void WebBridge::Send(std::string kind, std::string payloadJson) {
+bool WebBridge::Enqueue(std::string kind, std::string payloadJson) {
     if (!IsPlainIdentifier(kind)) throw std::invalid_argument("invalid message kind: " + kind);
-    if (!connected_) return;
+    if (!connected_) return false;
     queue_.emplace_back(std::move(kind), std::move(payloadJson));
+    return true;
+}
+
+void WebBridge::Send(std::string kind, std::string payloadJson) {
+    if (!Enqueue(std::move(kind), std::move(payloadJson))) return;
     if (!frameRequested_) {
         frameRequested_ = true;
         port_.RequestFrame();
     }
+}
+
+void WebBridge::SendNow(std::string kind, std::string payloadJson) {
+    if (!Enqueue(std::move(kind), std::move(payloadJson))) return;
+    // A frame already requested finds the queue empty and sends nothing.
+    Flush();
 }
 
 void WebBridge::Flush() {

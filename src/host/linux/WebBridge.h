@@ -16,9 +16,12 @@ class IPagePort;
 
 // The message channel between C++ and the page. Messages have a kind (a plain identifier) and a
 // JSON payload. Page -> C++ messages are answered (the handler's task gives the JSON reply, its
-// exception the page's rejection); C++ -> page messages are queued and delivered in order, all
-// of one frame in one script call. A page connects with a hello message; a reload or a crashed
-// web process ends the connection, and queued messages of the lost page are dropped.
+// exception the page's rejection); C++ -> page messages are delivered in order, either with the
+// next display frame (Send: render batches, all of one frame in one script call) or at once
+// (SendNow: script calls, replies, acknowledgements, which someone awaits; whatever is queued for
+// the frame goes out with them so that the order holds). A page connects with a hello message; a
+// reload or a crashed web process ends the connection, and queued messages of the lost page are
+// dropped.
 class WebBridge {
 public:
     using Handler = std::function<Runtime::Task<std::string>(std::string payload)>;
@@ -39,6 +42,8 @@ public:
     // Queues a message for the connected page. Throws std::invalid_argument for a kind that is
     // not a plain identifier. Messages sent while no page is connected are dropped.
     void Send(std::string kind, std::string payloadJson);
+    // As Send, but delivered at once together with every message queued before it.
+    void SendNow(std::string kind, std::string payloadJson);
 
     bool IsConnected() const { return connected_; }
     const std::string& Session() const { return session_; }
@@ -52,6 +57,7 @@ public:
     void PageLost(const std::string& reason);
 
 private:
+    bool Enqueue(std::string kind, std::string payloadJson);
     void Connect(Reply reply);
     void Dispatch(std::string kind, std::string payload, Reply reply);
 

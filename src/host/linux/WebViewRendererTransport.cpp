@@ -19,8 +19,10 @@ void WebViewRendererTransport::SendBatch(std::uint64_t, std::string_view message
     bridge_.Send(kKind, std::string(message));
 }
 
+// Script calls, callback replies and acknowledgements are awaited by someone: they do not wait
+// for the frame clock.
 void WebViewRendererTransport::SendMessage(std::string_view message) {
-    bridge_.Send(kKind, std::string(message));
+    bridge_.SendNow(kKind, std::string(message));
 }
 
 void WebViewRendererTransport::SetReceiver(Receiver receiver) {

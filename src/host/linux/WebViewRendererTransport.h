@@ -7,7 +7,8 @@ namespace Velmora::Host::Linux {
 class WebBridge;
 
 // The component renderer's channel to the real page: each protocol message is one bridge message
-// of the renderer kind, delivered with the other messages of its frame.
+// of the renderer kind. Render batches go out with the next display frame, every other message
+// at once (after the batches queued before it).
 class WebViewRendererTransport : public Components::IRendererTransport {
 public:
     explicit WebViewRendererTransport(WebBridge& bridge);

@@ -19,3 +19,14 @@ window.velmoraFixture = {
     });
   },
 };
+
+Object.assign(window.velmoraFixture, {
+  noop() {},
+
+  // Awaits `count` callbacks one after the other; the callbacks per second.
+  async callbackRate(reference, count) {
+    const start = performance.now();
+    for (let i = 0; i < count; i += 1) await reference.invokeMethodAsync('Noop');
+    return count / ((performance.now() - start) / 1000);
+  },
+});

@@ -1,0 +1,105 @@
+// What an end-to-end test needs around the client it drives (run-e2e.sh sets the scene): start
+// the client executable in a WebDriver session, steer the dev server through its test-control
+// routes, seed the private keyring and the preferences file before the client starts, and read
+// what the client wrote into its private HOME.
+//
+//   const client = await startClient();             // the executable run-e2e.sh was given
+//   await devServer.force('POST /api/v1/auth/login', { status: 500 });
+//   await seedKeyring({ service: 'velmora', account: 'ada' }, 'refresh-token');
+//   await writePreferences({ culture: 'fr' });
+import { execFile } from 'node:child_process';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { Session } from './webdriver.mjs';
+
+const env = process.env;
+const run = promisify(execFile);
+
+// The private folders of this run (run-e2e.sh made them; the client writes nowhere else).
+export const clientFolders = Object.freeze({
+  home: env.HOME,
+  config: env.XDG_CONFIG_HOME,
+  data: env.XDG_DATA_HOME,
+  cache: env.XDG_CACHE_HOME,
+  work: env.VELMORA_E2E_WORK,
+});
+
+// Where the client keeps its preferences, relative to the config folder.
+export const PREFERENCES_FILE = 'velmora/preferences.json';
+
+// Starts the client in a new WebDriver session (args: its command line; --automation lets
+// WebDriver drive the view). Quit the session at the end of the test file.
+export function startClient({ args = ['--automation'], binary = env.VELMORA_E2E_CLIENT } = {}) {
+  if (!binary) throw new Error('VELMORA_E2E_CLIENT is not set: run the tests through run-e2e.sh');
+  return Session.start(env.VELMORA_E2E_WEBDRIVER, binary, args);
+}
+
+async function control(method, route, body) {
+  const response = await fetch(new URL(route, env.VELMORA_E2E_DEVSERVER), {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${method} ${route}: ${response.status} ${await response.text()}`);
+  return response.status === 204 ? null : response.json();
+}
+
+// The dev server the client talks to, and its test-control routes.
+export const devServer = Object.freeze({
+  address: env.VELMORA_E2E_DEVSERVER,
+  // What `route` ("GET /api/v1/...", as mounted) answers next: {status, body, contentType,
+  // times, delayMs, stopAfterBytes}. status 0 answers normally after the delay;
+  // stopAfterBytes >= 0 streams the body and ends the connection after that many bytes.
+  force: (route, answer) => control('POST', '/test-control/force', { route, ...answer }),
+  reset: () => control('POST', '/test-control/reset'),
+  requests: () => control('GET', '/test-control/requests'),
+  engagement: () => control('GET', '/test-control/engagement'),
+  // A signed-in session of a sample user: {userId, accessToken, refreshToken}.
+  session: (userName, accessTokenSeconds) =>
+    control('POST', '/test-control/session', { userName, accessTokenSeconds }),
+});
+
+function attributeArguments(attributes) {
+  return Object.entries(attributes).flatMap(([name, value]) => [name, String(value)]);
+}
+
+// Stores a secret in the run's keyring under the given attributes, as the client's keychain
+// would find it.
+export async function seedKeyring(attributes, secret, label = 'Velmora e2e') {
+  const child = execFile('secret-tool', ['store', `--label=${label}`, ...attributeArguments(attributes)]);
+  const done = new Promise((resolve, reject) => {
+    child.on('error', reject);
+    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`secret-tool store: exit ${code}`))));
+  });
+  child.stdin.end(secret);
+  await done;
+}
+
+// The secret stored under the attributes, or null.
+export async function readKeyring(attributes) {
+  try {
+    const { stdout } = await run('secret-tool', ['lookup', ...attributeArguments(attributes)]);
+    return stdout;
+  } catch {
+    return null;
+  }
+}
+
+// Writes the preferences file before the client starts (private, as the client writes it).
+export async function writePreferences(preferences, file = PREFERENCES_FILE) {
+  const target = path.join(clientFolders.config, file);
+  await mkdir(path.dirname(target), { recursive: true, mode: 0o700 });
+  await writeFile(target, JSON.stringify(preferences), { mode: 0o600 });
+}
+
+// The text of a file the client wrote, relative to one of clientFolders; null when absent.
+export async function readClientFile(relative, folder = 'config') {
+  return readFile(path.join(clientFolders[folder], relative), 'utf8').catch(() => null);
+}
+
+export async function readPreferences(file = PREFERENCES_FILE) {
+  const text = await readClientFile(file);
+  return text === null ? null : JSON.parse(text);
+}

@@ -1,0 +1,8 @@
+// Where pdf.js finds its worker, character maps and standard fonts: bundled with the page and
+// served from the app's scheme (the content-security policy allows no other source).
+export const PdfAssets = Object.freeze({
+  workerSrc: '/pdfjs/pdf.worker.min.mjs',
+  cMapUrl: '/pdfjs/cmaps/',
+  cMapPacked: true,
+  standardFontDataUrl: '/pdfjs/standard_fonts/',
+});
