@@ -6,8 +6,10 @@
 
 #include "components/ComponentState.h"
 #include "components/EventPayload.h"
+#include "components/PageMessageHeader.h"
 #include "components/TreeDiffer.h"
 #include "runtime/di/TypeName.h"
+#include "runtime/json/JsonSerializer.h"
 #include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Components {
@@ -215,9 +217,12 @@ void Renderer::ReceiveFromPage(std::string_view message) {
     if (disposed_) return;
     json::value parsed;
     try {
-        parsed = json::parse(message);
+        parsed = Runtime::JsonSerializer::Parse(message);
     } catch (...) {
-        ReportError(std::current_exception(), "reading a page message", nullptr);
+        auto failure = std::current_exception();
+        if (!DeliverUnreadable(message, failure)) {
+            ReportError(failure, "reading a page message", nullptr);
+        }
         return;
     }
     if (!parsed.is_object()) return;
@@ -260,11 +265,31 @@ void Renderer::ReceiveFromPage(std::string_view message) {
         DispatchEvent(handlerId, argumentObject);
     } else if (auto it = messageHandlers_.find(std::string(kindText));
                it != messageHandlers_.end()) {
-        try {
-            it->second(PageMessage(kindText, object, message));
-        } catch (...) {
-            ReportError(std::current_exception(), "handling a page message", nullptr);
-        }
+        Deliver(it->second, PageMessage(kindText, object, message));
+    }
+}
+
+bool Renderer::DeliverUnreadable(std::string_view message, const std::exception_ptr& failure) {
+    const json::object header = PageMessageHeader::Read(message);
+    const json::value* kind = header.if_contains("k");
+    if (!kind || !header.contains("id")) return false;
+    auto it = messageHandlers_.find(std::string(kind->get_string()));
+    if (it == messageHandlers_.end()) return false;
+    const std::string reason = Runtime::ExceptionMessage(failure);
+    if (logger_) {
+        logger_->LogWarning("A page message of kind {Kind} could not be read: {Reason}",
+                            std::string_view(kind->get_string()), reason);
+    }
+    Deliver(it->second, PageMessage(kind->get_string(), header, message, reason));
+    return true;
+}
+
+void Renderer::Deliver(const std::function<void(const PageMessage&)>& handler,
+                       const PageMessage& message) {
+    try {
+        handler(message);
+    } catch (...) {
+        ReportError(std::current_exception(), "handling a page message", nullptr);
     }
 }
 

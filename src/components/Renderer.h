@@ -123,6 +123,11 @@ private:
     void RenderComponent(ComponentState& component);
     void CompleteBatch();
     void HandleAcknowledgement(const Acknowledgement& acknowledgement);
+    // Hands a message that could not be read whole to its kind's handler when its kind and id
+    // could be read, so that the call it belongs to gets an answer. False when it could not.
+    bool DeliverUnreadable(std::string_view message, const std::exception_ptr& failure);
+    void Deliver(const std::function<void(const PageMessage&)>& handler,
+                 const PageMessage& message);
     void DispatchEvent(std::uint64_t handlerId, const boost::json::object& arguments);
     void RecordLiveValue(std::uint64_t node, const boost::json::object& arguments);
     void RemoveComponent(ComponentState& component);

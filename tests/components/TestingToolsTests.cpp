@@ -1,13 +1,17 @@
-// The test renderer's own parts: selectors, the markup parser, and message text escaping.
+// The test renderer's own parts: selectors, the markup parser, message text escaping, and the
+// in-memory document's limits and costs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "components/ComponentBase.h"
 #include "components/PatchWriter.h"
 #include "components/testing/DomNode.h"
 #include "components/testing/ElementQuery.h"
 #include "components/testing/HtmlFragmentParser.h"
+#include "components/testing/TestRenderer.h"
 
 namespace Velmora::Components::Testing {
 namespace {
@@ -86,6 +90,77 @@ TEST(PatchText, StringsAreValidJsonAndScriptLiterals) {
         AppendJsonString(out, c.Input);
         EXPECT_EQ(out, c.Expected);
     }
+}
+
+// Depth nested <div>s around a <span id="innermost"> holding Label.
+class NestedBoxes : public ComponentBase {
+public:
+    int Depth = 0;
+    std::string Label;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override { Open(b, Depth); }
+
+private:
+    void Open(RenderTreeBuilder& b, int remaining) {
+        if (remaining == 0) {
+            b.Element("span", {{"id", "innermost"}}, Label);
+            return;
+        }
+        b.Element("div", [&] { Open(b, remaining - 1); });
+    }
+};
+
+TEST(TestDom, AppliesNewElementsNestedAsDeepAsTheJsonCodecReads) {
+    // 30 nested new elements (and the innermost one's text) make a batch 64 levels deep.
+    for (int depth : {14, 15, 29}) {
+        SCOPED_TRACE(depth);
+        TestRenderer page;
+        auto boxes = page.Render<NestedBoxes>([&](NestedBoxes& b) {
+            b.Depth = depth;
+            b.Label = "first";
+        });
+        EXPECT_TRUE(page.Errors().empty());
+        EXPECT_EQ(page.FindAll("div").size(), static_cast<std::size_t>(depth));
+        EXPECT_EQ(page.Find("#innermost").TextContent(), "first");
+
+        page.SetParameters(boxes, [](NestedBoxes& b) { b.Label = "second"; });
+        EXPECT_TRUE(page.Errors().empty());
+        EXPECT_EQ(page.Find("#innermost").TextContent(), "second");
+    }
+}
+
+class KeyedList : public ComponentBase {
+public:
+    std::vector<int> Order;
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        b.Element("ul", [&] {
+            for (int id : Order) b.Key(id).Element("li", {}, std::to_string(id));
+        });
+    }
+};
+
+TEST(TestDom, KeyedMovesCostInProportionToTheNodesMoved) {
+    constexpr int Rows = 4000;
+    TestRenderer page;
+    std::vector<int> order(Rows);
+    for (int i = 0; i < Rows; ++i) order[i] = i;
+    auto list = page.Render<KeyedList>([&](KeyedList& l) { l.Order = order; });
+    DomNode* first = page.FindAll("li").front();
+
+    std::reverse(order.begin(), order.end());
+    std::size_t stepsBefore = page.Document().SiblingSteps();
+    page.SetParameters(list, [&](KeyedList& l) { l.Order = order; });
+
+    EXPECT_TRUE(page.Errors().empty());
+    auto rows = page.FindAll("li");
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(Rows));
+    EXPECT_EQ(rows.front()->TextContent(), std::to_string(Rows - 1));
+    EXPECT_EQ(rows.back(), first);
+    // Every row but one moves; finding a moved run and its place must not walk the list.
+    EXPECT_LE(page.Document().SiblingSteps() - stepsBefore, 4u * Rows);
 }
 
 }  // namespace

@@ -28,14 +28,15 @@ public:
                                                           const boost::json::array& arguments) = 0;
 
     // The id under which `runtime` knows this target (registered on first use). Throws
-    // std::logic_error when released or already registered with another runtime.
+    // std::logic_error when released, already registered with another runtime, or when
+    // `runtime` is not owned by a std::shared_ptr.
     std::uint64_t IdFor(IJSRuntime& runtime, const std::shared_ptr<CallbackTarget>& self);
     void Release();
     bool IsReleased() const { return released_; }
 
 private:
     std::weak_ptr<IJSRuntime> runtime_;
-    IJSRuntime* runtimeAddress_ = nullptr;
+    bool registered_ = false;
     std::uint64_t id_ = 0;
     bool released_ = false;
 };

@@ -7,21 +7,26 @@
 #include "components/interop/InteropProtocol.h"
 #include "components/interop/JSDisconnectedException.h"
 #include "components/interop/JSException.h"
+#include "runtime/json/JsonException.h"
 #include "runtime/tasks/ExceptionMessage.h"
 
 namespace Velmora::Components {
 
 namespace {
 
+// A call or callback id the page sent back: a whole number in range (the page's numbers may
+// arrive as doubles), else 0, which names nothing.
 std::uint64_t ReadId(const boost::json::object& message, std::string_view key) {
     const auto* value = message.if_contains(key);
-    if (!value) return 0;
-    if (const auto* number = value->if_uint64()) return *number;
-    if (const auto* number = value->if_int64())
-        return *number > 0 ? static_cast<std::uint64_t>(*number) : 0;
-    if (const auto* number = value->if_double())
-        return *number > 0 ? static_cast<std::uint64_t>(*number) : 0;
-    return 0;
+    if (!value || !value->is_number()) return 0;
+    boost::system::error_code error;
+    const auto id = value->to_number<std::uint64_t>(error);
+    return error ? 0 : id;
+}
+
+std::exception_ptr UnreadableFailure(const PageMessage& message) {
+    return std::make_exception_ptr(Runtime::JsonException("The page's message could not be read: " +
+                                                          std::string(message.ReadError())));
 }
 
 }  // namespace
@@ -81,6 +86,10 @@ void PageJSRuntime::BeginInvoke(std::uint64_t callId, const JSInvocation& invoca
 void PageJSRuntime::HandleCallDone(const PageMessage& message) {
     const auto& json = message.Json();
     std::uint64_t id = ReadId(json, "id");
+    if (!message.IsComplete()) {
+        FailCall(id, UnreadableFailure(message));
+        return;
+    }
     const auto* ok = json.if_contains("ok");
     if (ok && ok->is_bool() && ok->get_bool()) {
         const auto* value = json.if_contains("v");
@@ -100,7 +109,9 @@ void PageJSRuntime::HandleCallback(const PageMessage& message) {
     const auto* method = json.if_contains("m");
     const auto* arguments = json.if_contains("a");
     Runtime::Task<boost::json::value> result =
-        method && method->is_string() && arguments && arguments->is_array()
+        !message.IsComplete()
+            ? Runtime::FromException<boost::json::value>(UnreadableFailure(message))
+        : method && method->is_string() && arguments && arguments->is_array()
             ? InvokeCallbackAsync(callbackId, std::string(method->get_string()),
                                   arguments->get_array())
             : Runtime::FromException<boost::json::value>(std::make_exception_ptr(

@@ -6,6 +6,7 @@
 #include "components/EventFlags.h"
 #include "components/PatchWriter.h"
 #include "components/testing/HtmlFragmentParser.h"
+#include "runtime/json/JsonSerializer.h"
 
 namespace Velmora::Components::Testing {
 
@@ -69,7 +70,7 @@ DomNode& DomDocument::Require(std::uint64_t id) const {
 }
 
 std::uint64_t DomDocument::ApplyBatch(std::string_view message) {
-    json::value parsed = json::parse(message);
+    json::value parsed = Runtime::JsonSerializer::Parse(message);
     const json::object& batch = parsed.as_object();
     std::uint64_t id = batch.at("id").to_number<std::uint64_t>();
     Reader reader(batch.at("p").as_array());
@@ -264,16 +265,12 @@ std::vector<DomNode*> DomDocument::Range(std::uint64_t first, std::uint64_t last
     DomNode* parent = start.Parent();
     if (!parent || end->Parent() != parent) Malformed("a node range does not share one parent");
     std::vector<DomNode*> range;
-    bool inside = false;
-    for (const auto& child : parent->Children()) {
-        if (child.get() == &start) inside = true;
-        if (inside) range.push_back(child.get());
-        if (child.get() == end) {
-            if (!inside) Malformed("a node range ends before it starts");
-            return range;
-        }
+    for (DomNode* node = &start; node; node = node->NextSibling()) {
+        ++siblingSteps_;
+        range.push_back(node);
+        if (node == end) return range;
     }
-    Malformed("a node range is not a run of siblings");
+    Malformed("a node range ends before it starts");
 }
 
 void DomDocument::Remove(std::uint64_t first, std::uint64_t last) {

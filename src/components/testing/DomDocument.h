@@ -27,11 +27,18 @@ public:
     const std::string& Title() const { return title_; }
 
     // Applies a batch message ({"k":"batch","id":N,"p":[...]}) and returns its id. Throws
-    // std::runtime_error when the batch is malformed or names a node that does not exist.
+    // std::runtime_error when the batch is malformed or names a node that does not exist, and
+    // Runtime::JsonException when it nests deeper than the JSON codec reads
+    // (Runtime::JsonSerializer::MaxDepth: 30 new elements nested in one insert, with the
+    // innermost one's content).
     std::uint64_t ApplyBatch(std::string_view message);
 
     // The node with a renderer id (the first node of a markup block), or nullptr.
     DomNode* Find(std::uint64_t id) const;
+
+    // How many sibling links applying batches has followed: what tests measure the cost of
+    // moves and removals by.
+    std::size_t SiblingSteps() const { return siblingSteps_; }
 
 private:
     class Reader;
@@ -49,6 +56,7 @@ private:
     std::unique_ptr<DomNode> root_;
     std::string title_;
     std::unordered_map<std::uint64_t, std::vector<DomNode*>> nodes_;
+    mutable std::size_t siblingSteps_ = 0;
 };
 
 }  // namespace Velmora::Components::Testing

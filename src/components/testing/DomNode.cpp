@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 
 #include "components/testing/ElementQuery.h"
@@ -174,35 +175,31 @@ void DomNode::RemoveHandler(std::string_view eventType) {
 }
 
 DomNode& DomNode::Append(std::unique_ptr<DomNode> child) {
-    child->parent_ = this;
-    children_.push_back(std::move(child));
-    return *children_.back();
+    return InsertBefore(std::move(child), nullptr);
 }
 
 DomNode& DomNode::InsertBefore(std::unique_ptr<DomNode> child, const DomNode* before) {
-    if (!before) return Append(std::move(child));
-    if (before->parent_ != this) throw std::logic_error("the reference node is not a child");
-    child->parent_ = this;
-    auto it = children_.begin() + static_cast<std::ptrdiff_t>(before->IndexInParent());
-    return **children_.insert(it, std::move(child));
+    if (before && before->parent_ != this)
+        throw std::logic_error("the reference node is not a child");
+    DomNode& node = *child;
+    node.parent_ = this;
+    node.position_ =
+        children_.insert(before ? before->position_ : children_.end(), std::move(child));
+    return node;
 }
 
 std::unique_ptr<DomNode> DomNode::Detach() {
     if (!parent_) throw std::logic_error("the node has no parent");
-    auto& siblings = parent_->children_;
-    auto it = siblings.begin() + static_cast<std::ptrdiff_t>(IndexInParent());
-    std::unique_ptr<DomNode> self = std::move(*it);
-    siblings.erase(it);
+    std::unique_ptr<DomNode> self = std::move(*position_);
+    parent_->children_.erase(position_);
     parent_ = nullptr;
     return self;
 }
 
-std::size_t DomNode::IndexInParent() const {
-    const auto& siblings = parent_->children_;
-    for (std::size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this) return i;
-    }
-    throw std::logic_error("the node is not among its parent's children");
+DomNode* DomNode::NextSibling() const {
+    if (!parent_) return nullptr;
+    auto next = std::next(position_);
+    return next == parent_->children_.end() ? nullptr : next->get();
 }
 
 }  // namespace Velmora::Components::Testing

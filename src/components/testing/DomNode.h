@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ class DomDocument;
 class DomNode {
 public:
     enum class Kind { Element, Text, Comment };
+    // A list, and each node knows its place in it, so that inserting, moving and removing a
+    // node costs the same however many siblings it has.
+    using ChildList = std::list<std::unique_ptr<DomNode>>;
     struct Handler {
         std::uint64_t Id = 0;  // 0: flags only
         std::uint8_t Flags = 0;
@@ -34,7 +38,8 @@ public:
     const std::string& TagName() const { return name_; }  // elements
     const std::string& Data() const { return name_; }     // texts and comments
     DomNode* Parent() const { return parent_; }
-    const std::vector<std::unique_ptr<DomNode>>& Children() const { return children_; }
+    const ChildList& Children() const { return children_; }
+    DomNode* NextSibling() const;
 
     // The renderer's id of the node (0 for nodes inside a markup block).
     std::uint64_t Id() const { return id_; }
@@ -76,13 +81,13 @@ public:
 private:
     void Serialize(std::string& out, bool withComments) const;
     void CollectText(std::string& out) const;
-    std::size_t IndexInParent() const;
 
     Kind kind_;
     std::string name_;
     DomNode* parent_ = nullptr;
     std::uint64_t id_ = 0;
-    std::vector<std::unique_ptr<DomNode>> children_;
+    ChildList children_;
+    ChildList::iterator position_;  // among the parent's children, while there is a parent
     std::vector<std::pair<std::string, std::string>> attributes_;
     std::map<std::string, PropertyValue, std::less<>> properties_;
     std::map<std::string, Handler, std::less<>> handlers_;

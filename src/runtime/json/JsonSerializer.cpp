@@ -4,12 +4,6 @@
 
 namespace Velmora::Runtime {
 
-namespace {
-
-constexpr std::size_t MaxDepth = 64;
-
-}  // namespace
-
 boost::json::value JsonSerializer::Parse(std::string_view json, boost::json::storage_ptr storage) {
     boost::json::parse_options options;
     options.max_depth = MaxDepth;

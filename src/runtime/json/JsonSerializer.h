@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,11 @@ public:
         return value;
     }
 
-    // Parses JSON text (RFC 8259: no comments, no trailing commas, valid UTF-8, at most 64
+    // How deeply Parse lets arrays and objects nest. Everything that reads JSON from outside
+    // uses this limit, so that what one part accepts another does not refuse.
+    static constexpr std::size_t MaxDepth = 64;
+
+    // Parses JSON text (RFC 8259: no comments, no trailing commas, valid UTF-8, at most MaxDepth
     // levels deep). Throws JsonException naming the byte offset of the error.
     static boost::json::value Parse(std::string_view json, boost::json::storage_ptr storage = {});
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
 #include <boost/describe/class.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -159,6 +163,25 @@ TEST_F(FakeRuntimeTest, CallbackOfAnObjectThatIsGoneFails) {
     ExpectFailure<JSException>(js_->InvokeCallbackAsync(id, "Sum", 1, 1));
 }
 
+TEST_F(FakeRuntimeTest, ACallbackBelongsToItsRuntimeNotToItsAddress) {
+    auto listener = std::make_shared<Listener>();
+    auto reference = CallbackReference<Listener>::Create(listener);
+    // Two runtimes, one after the other, at the same address.
+    alignas(FakeJSRuntime) std::byte storage[sizeof(FakeJSRuntime)];
+    auto runtimeInStorage = [&storage] {
+        return std::shared_ptr<FakeJSRuntime>(new (storage) FakeJSRuntime(),
+                                              [](FakeJSRuntime* js) { js->~FakeJSRuntime(); });
+    };
+    auto first = runtimeInStorage();
+    Run(first->InvokeVoidAsync("bridge.register", reference));
+    first.reset();
+    auto second = runtimeInStorage();
+    ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(storage));
+
+    ExpectFailure<std::logic_error>(second->InvokeVoidAsync("bridge.register", reference));
+    EXPECT_TRUE(second->Calls().empty());
+}
+
 TEST_F(FakeRuntimeTest, ModuleObjectsHaveTheirOwnCallsAndDisposal) {
     std::uint64_t moduleId = js_->SetupModule("./js/zoom.js");
     js_->Setup("init", moduleId).Returns(17);
@@ -273,6 +296,90 @@ TEST_F(PageRuntimeTest, PageCallsCallbacksAndGetsTheOutcome) {
     reference.Dispose();
     EXPECT_EQ(boost::json::serialize(received_.back()),
               R"({"k":"js.release","c":)" + std::to_string(id) + "}");
+}
+
+// [[[1]]] nested `levels` deep.
+std::string NestedArray(int levels) {
+    return std::string(static_cast<std::size_t>(levels), '[') + "1" +
+           std::string(static_cast<std::size_t>(levels), ']');
+}
+
+TEST_F(PageRuntimeTest, AnswersAreReadAsDeepAsTheJsonCodecReadsAndFailTheCallBeyond) {
+    struct Case {
+        int Levels;  // of the result; the message adds one
+        bool Read;
+    };
+    const Case cases[] = {{40, true}, {63, true}, {64, false}, {5000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Levels);
+        reply_ = [&](boost::json::object& call) {
+            return R"({"k":"js.done","id":)" +
+                   std::to_string(call["id"].to_number<std::uint64_t>()) + R"(,"ok":true,"v":)" +
+                   NestedArray(c.Levels) + "}";
+        };
+        auto call = runtime_->InvokeAsync<boost::json::value>("deep");
+        page_.RunUntilIdle();
+        ASSERT_TRUE(call.IsCompleted());
+        if (c.Read) {
+            EXPECT_TRUE(call.Result().is_array());
+        } else {
+            EXPECT_THROW(call.Result(), Runtime::JsonException);
+        }
+        EXPECT_TRUE(page_.Errors().empty());
+        EXPECT_FALSE(page_.Page().ErrorBannerShown());
+    }
+}
+
+TEST_F(PageRuntimeTest, ACallbackCallTooDeepToReadIsAnsweredAsFailed) {
+    page_.Page().SendToRenderer(R"({"k":"js.callback","id":7,"c":1,"m":"Sum","a":)" +
+                                NestedArray(100) + "}");
+    page_.RunUntilIdle();
+    ASSERT_FALSE(received_.empty());
+    const auto& reply = received_.back();
+    EXPECT_EQ(reply.at("k"), "js.callbackDone");
+    EXPECT_EQ(reply.at("id"), 7);
+    EXPECT_EQ(reply.at("ok"), false);
+    EXPECT_TRUE(page_.Errors().empty());
+
+    // Without a readable id there is nobody to answer: the failure goes to the error path.
+    page_.Page().SendToRenderer(R"({"k":"js.callback","a":)" + NestedArray(100) + R"(,"id":8})");
+    page_.RunUntilIdle();
+    EXPECT_EQ(std::count_if(received_.begin(), received_.end(),
+                            [](const auto& sent) { return sent.at("k") == "js.callbackDone"; }),
+              1);
+    ASSERT_EQ(page_.Errors().size(), 1u);
+    EXPECT_EQ(page_.Errors()[0].Source, "reading a page message");
+}
+
+TEST_F(PageRuntimeTest, NumbersThatAreNoValidIdReachNoCallAndNoCallback) {
+    auto listener = std::make_shared<Listener>();
+    auto reference = CallbackReference<Listener>::Create(listener);
+    reply_ = [](boost::json::object& call) -> std::string {
+        if (call["f"] != "register") return {};
+        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
+               R"(,"ok":true})";
+    };
+    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
+    auto pending = runtime_->InvokeAsync<int>("pending");  // call 2; callback 1
+    page_.RunUntilIdle();
+
+    const char* invalidIds[] = {"2.5", "1.5",    "0.5",   "1e300", "18446744073709551617",
+                                "-1",  "-1e300", "\"2\"", "true",  "null"};
+    for (const char* id : invalidIds) {
+        SCOPED_TRACE(id);
+        page_.Page().SendToRenderer(R"({"k":"js.done","id":)" + std::string(id) +
+                                    R"(,"ok":true,"v":5})");
+        page_.Page().SendToRenderer(R"({"k":"js.callback","id":9,"c":)" + std::string(id) +
+                                    R"(,"m":"Sum","a":[1,2]})");
+        page_.RunUntilIdle();
+        EXPECT_FALSE(pending.IsCompleted());
+        EXPECT_EQ(received_.back().at("ok"), false);
+    }
+    EXPECT_TRUE(page_.Errors().empty());
+
+    page_.Page().SendToRenderer(R"({"k":"js.done","id":2.0,"ok":true,"v":5})");
+    page_.RunUntilIdle();
+    EXPECT_EQ(pending.Result(), 5);
 }
 
 TEST_F(PageRuntimeTest, DisconnectFailsPendingAndLaterCalls) {
