@@ -1,0 +1,31 @@
+#pragma once
+
+#include <boost/describe/class.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/shell/payloads/PayloadRecord.h"
+
+namespace Velmora::UI::Shared::Payloads {
+
+// One source of an answer exported as a Word document; a page-script argument (camel-case names,
+// nulls written).
+struct ExportSource {
+    static constexpr std::string_view ShapeName = "ExportSource";
+
+    std::optional<std::string> title;
+    std::optional<int> page;  // null when the citation has no readable page
+    std::optional<std::string> quote;
+
+    std::string ToString() const;
+    friend bool operator==(const ExportSource&, const ExportSource&) = default;
+};
+BOOST_DESCRIBE_STRUCT(ExportSource, (), (title, page, quote))
+
+inline std::string ExportSource::ToString() const {
+    return PayloadRecord::ToString(*this);
+}
+
+}  // namespace Velmora::UI::Shared::Payloads

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <boost/describe/class.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "ui/shell/payloads/PayloadRecord.h"
+
+namespace Velmora::UI::Shared::Payloads {
+
+// Saves the member's UI language on the server; posted with the web defaults.
+struct PreferredLanguageBody {
+    static constexpr std::string_view ShapeName = "PreferredLanguageBody";
+
+    std::string PreferredLanguage;  // a supported culture code
+
+    std::string ToString() const;
+    friend bool operator==(const PreferredLanguageBody&, const PreferredLanguageBody&) = default;
+};
+BOOST_DESCRIBE_STRUCT(PreferredLanguageBody, (), (PreferredLanguage))
+
+inline std::string PreferredLanguageBody::ToString() const {
+    return PayloadRecord::ToString(*this);
+}
+
+}  // namespace Velmora::UI::Shared::Payloads

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <boost/describe/class.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "ui/shell/payloads/PayloadRecord.h"
+
+namespace Velmora::UI::Shared::Payloads {
+
+// Engagement payload of a study-card grade; written with the declared names.
+struct StudyCardGradePayload {
+    static constexpr std::string_view ShapeName = "StudyCardGradePayload";
+
+    int Card = 0;             // index in the deck's card list, from 0
+    bool ReviewPass = false;  // graded during a review pass
+
+    std::string ToString() const;
+    friend bool operator==(const StudyCardGradePayload&, const StudyCardGradePayload&) = default;
+};
+BOOST_DESCRIBE_STRUCT(StudyCardGradePayload, (), (Card, ReviewPass))
+
+inline std::string StudyCardGradePayload::ToString() const {
+    return PayloadRecord::ToString(*this);
+}
+
+}  // namespace Velmora::UI::Shared::Payloads
