@@ -86,10 +86,12 @@ TEST(PayloadRecordTest, EqualValuesHashAlikeAndPrintTheirMembers) {
     EXPECT_NE(std::hash<StudyCardViewPayload>{}({"windows"}),
               std::hash<DownloadClickBody>{}({"windows"}));
 
-    EXPECT_EQ(grade.ToString(), "StudyCardGradePayload { Card = 3, ReviewPass = True }");
-    EXPECT_EQ((ExportSource{"Guide", std::nullopt, "q"}).ToString(),
+    EXPECT_EQ(PayloadRecord::ToString(grade),
+              "StudyCardGradePayload { Card = 3, ReviewPass = True }");
+    EXPECT_EQ(PayloadRecord::ToString(ExportSource{"Guide", std::nullopt, "q"}),
               "ExportSource { title = Guide, page = , quote = q }");
-    EXPECT_EQ((ChatSendBody{"hi", std::vector<std::string>{"a", "b"}, std::nullopt}).ToString(),
+    EXPECT_EQ(PayloadRecord::ToString(
+                  ChatSendBody{"hi", std::vector<std::string>{"a", "b"}, std::nullopt}),
               "ChatSendBody { text = hi, imageUrls = [a, b], workflowAnswers =  }");
 }
 

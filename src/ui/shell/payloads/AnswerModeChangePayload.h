@@ -16,14 +16,9 @@ struct AnswerModeChangePayload {
     std::string From;  // the answer mode shown so far
     std::string To;    // the answer mode chosen
 
-    std::string ToString() const;
     friend bool operator==(const AnswerModeChangePayload&,
                            const AnswerModeChangePayload&) = default;
 };
 BOOST_DESCRIBE_STRUCT(AnswerModeChangePayload, (), (From, To))
-
-inline std::string AnswerModeChangePayload::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

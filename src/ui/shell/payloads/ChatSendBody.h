@@ -26,13 +26,8 @@ struct ChatSendBody {
     static ChatSendBody ForMessage(const Velmora::Shared::Models::Chat::MessageDTO& message);
     std::string ToJson() const;
 
-    std::string ToString() const;
     friend bool operator==(const ChatSendBody&, const ChatSendBody&) = default;
 };
 BOOST_DESCRIBE_STRUCT(ChatSendBody, (), (text, imageUrls, workflowAnswers))
-
-inline std::string ChatSendBody::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

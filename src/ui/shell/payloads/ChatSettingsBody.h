@@ -17,13 +17,8 @@ struct ChatSettingsBody {
     std::string PreferredFormat;
     std::optional<std::string> CustomFormatInstruction;  // only for the custom format
 
-    std::string ToString() const;
     friend bool operator==(const ChatSettingsBody&, const ChatSettingsBody&) = default;
 };
 BOOST_DESCRIBE_STRUCT(ChatSettingsBody, (), (PreferredFormat, CustomFormatInstruction))
-
-inline std::string ChatSettingsBody::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -16,13 +16,8 @@ struct CitationOpenPayload {
 
     std::optional<int> CitationNumber;  // 1 for the first source of the answer
 
-    std::string ToString() const;
     friend bool operator==(const CitationOpenPayload&, const CitationOpenPayload&) = default;
 };
 BOOST_DESCRIBE_STRUCT(CitationOpenPayload, (), (CitationNumber))
-
-inline std::string CitationOpenPayload::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -18,13 +18,8 @@ struct DownloadClickBody {
 
     std::string platform;  // Windows or Android
 
-    std::string ToString() const;
     friend bool operator==(const DownloadClickBody&, const DownloadClickBody&) = default;
 };
 BOOST_DESCRIBE_STRUCT(DownloadClickBody, (), (platform))
-
-inline std::string DownloadClickBody::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

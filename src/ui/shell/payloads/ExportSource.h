@@ -19,13 +19,8 @@ struct ExportSource {
     std::optional<int> page;  // null when the citation has no readable page
     std::optional<std::string> quote;
 
-    std::string ToString() const;
     friend bool operator==(const ExportSource&, const ExportSource&) = default;
 };
 BOOST_DESCRIBE_STRUCT(ExportSource, (), (title, page, quote))
-
-inline std::string ExportSource::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -24,8 +24,9 @@ concept Payload = requires {
 &&boost::describe::has_describe_members<T>::value;
 
 // What every request payload offers besides its members: a hash over the members in declaration
-// order, seeded per shape, and a text form "Shape { member = value, ... }". Equality is the
-// defaulted member-wise comparison each shape declares; two different shapes never compare.
+// order, seeded per shape (also as std::hash), and a text form "Shape { member = value, ... }".
+// Equality is the defaulted member-wise comparison each shape declares; two different shapes
+// never compare.
 class PayloadRecord {
 public:
     template <Payload TPayload>

@@ -15,13 +15,8 @@ struct PreferredLanguageBody {
 
     std::string PreferredLanguage;  // a supported culture code
 
-    std::string ToString() const;
     friend bool operator==(const PreferredLanguageBody&, const PreferredLanguageBody&) = default;
 };
 BOOST_DESCRIBE_STRUCT(PreferredLanguageBody, (), (PreferredLanguage))
-
-inline std::string PreferredLanguageBody::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -16,13 +16,8 @@ struct ShareMessageBody {
 
     std::optional<int> MessageId;
 
-    std::string ToString() const;
     friend bool operator==(const ShareMessageBody&, const ShareMessageBody&) = default;
 };
 BOOST_DESCRIBE_STRUCT(ShareMessageBody, (), (MessageId))
-
-inline std::string ShareMessageBody::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -16,13 +16,8 @@ struct StudyCardGradePayload {
     int Card = 0;             // index in the deck's card list, from 0
     bool ReviewPass = false;  // graded during a review pass
 
-    std::string ToString() const;
     friend bool operator==(const StudyCardGradePayload&, const StudyCardGradePayload&) = default;
 };
 BOOST_DESCRIBE_STRUCT(StudyCardGradePayload, (), (Card, ReviewPass))
-
-inline std::string StudyCardGradePayload::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -18,13 +18,8 @@ struct StudyCardViewPayload {
 
     std::string View;
 
-    std::string ToString() const;
     friend bool operator==(const StudyCardViewPayload&, const StudyCardViewPayload&) = default;
 };
 BOOST_DESCRIBE_STRUCT(StudyCardViewPayload, (), (View))
-
-inline std::string StudyCardViewPayload::ToString() const {
-    return PayloadRecord::ToString(*this);
-}
 
 }  // namespace Velmora::UI::Shared::Payloads

@@ -157,25 +157,24 @@ Runtime::Task<> DataTransferService::LoadFromStorage() {
     Restore(*state);
 }
 
-Runtime::Task<> DataTransferService::ClearOpenResource() {
+void DataTransferService::ForgetOpenResource() {
     OpenResourceId.reset();
     OpenResourceTitle.reset();
     OpenResourcePageNumber.reset();
     OpenResourceSearchPhrase.reset();
     OpenResourceCoverImageUrl.reset();
     OpenResourceLastAccessed.reset();
+}
+
+Runtime::Task<> DataTransferService::ClearOpenResource() {
+    ForgetOpenResource();
     co_await SaveToStorage();
 }
 
 void DataTransferService::ResetInMemoryState() {
     Messages = NewList<std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>>();
     UserId.reset();
-    OpenResourceId.reset();
-    OpenResourceTitle.reset();
-    OpenResourceSearchPhrase.reset();
-    OpenResourcePageNumber.reset();
-    OpenResourceCoverImageUrl.reset();
-    OpenResourceLastAccessed.reset();
+    ForgetOpenResource();
     TrendingTopics = nullptr;
     Announcements = nullptr;
     Suggestions.reset();

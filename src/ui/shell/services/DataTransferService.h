@@ -129,6 +129,7 @@ public:
 private:
     PersistentState ToPersistentState() const;
     void Restore(const PersistentState& state);
+    void ForgetOpenResource();
     void ResetInMemoryState();
 
     std::string diagnosticInstanceId_;
