@@ -1,0 +1,26 @@
+#include "ui/shell/UiShellServices.h"
+
+#include "components/localization/LocalizationServices.h"
+#include "ui/shell/localization/SharedResource.h"
+#include "ui/shell/localization/SupportedCultures.h"
+#include "ui/shell/localization/UiTexts.h"
+#include "ui/shell/services/DataTransferService.h"
+#include "ui/shell/services/LocalizationServiceDesktop.h"
+
+namespace Velmora::UI::Shared {
+
+void UiShellServices::Add(Runtime::ServiceCollection& services,
+                          std::shared_ptr<Components::StringResourceCatalog> catalog) {
+    Services::LocalizationServiceBase::ApplyToProcess(
+        Localization::SupportedCultures::Default().Code);
+
+    Localization::UiTexts::AddTo(*catalog);
+    Components::LocalizationServices::Add<Localization::SharedResource>(services, catalog);
+    services.AddSingleton<Services::ILocalizationService>([](Runtime::ServiceProvider& provider) {
+        return std::make_shared<Desktop::Services::LocalizationServiceDesktop>(
+            provider.GetRequiredService<Velmora::Shared::Services::IAppStorage>());
+    });
+    services.AddScoped<Services::DataTransferService>();
+}
+
+}  // namespace Velmora::UI::Shared
