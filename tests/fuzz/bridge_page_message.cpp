@@ -4,6 +4,7 @@
 // NUL bytes; the page says hello first, as the real page does.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "host/linux/WebBridge.h"
 #include "host/linux/WebViewRendererTransport.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
+#include "runtime/tasks/Task.h"
 
 namespace {
 
@@ -58,6 +60,14 @@ const L::WebBridge::Reply kIgnoredReply{[](std::string) {}, [](std::string) {}};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Reported failures (unreadable messages) are expected here; printing each costs more time
+    // than reading it.
+    static const bool quiet = [] {
+        Velmora::Runtime::SetUnobservedTaskExceptionHandler(
+            [](std::string_view, std::exception_ptr) {});
+        return true;
+    }();
+    (void)quiet;
     Velmora::Runtime::RunLoopDispatcher dispatcher;
     DiscardingPort port;
     L::WebBridge bridge(port);

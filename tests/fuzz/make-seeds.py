@@ -166,6 +166,8 @@ SEEDS = {
         b'{"k":"js.callback","id":2,"c":1,"m":"Run","a":[]}',
         b'renderer\n{"k":"nav.changing","uri":"app://velmora/chat/1","popstate":true,"state":"s"}',
         b'renderer\n{"k":"nav.changing","uri":"../../etc?x#y"}',
+        b'renderer\n{"k":"ack","id":1e300}\0renderer\n'
+        b'{"k":"event","h":-1e300,"a":{"button":1e300}}\0renderer\n{"k":"ack","id":-1}',
         b"unknown.kind\n[]", b"renderer", b'renderer\n{"k":',
     ],
 }
