@@ -1,0 +1,25 @@
+#include "host/HostConfiguration.h"
+
+#include "runtime/config/ConfigurationBuilder.h"
+#include "velmora_host_embedded.h"
+
+namespace Velmora::Host {
+
+std::optional<std::string_view> HostConfiguration::EmbeddedResource() {
+    return HostResources::appsettings_json();
+}
+
+Runtime::Configuration HostConfiguration::Build(std::optional<std::string_view> resource,
+                                                std::string_view serverBaseAddress) {
+    Runtime::ConfigurationBuilder builder;
+    if (resource) {
+        builder.AddJson(*resource);
+    } else {
+        builder.AddInMemoryCollection(
+            {{std::string(LogLevelKey), std::string(LogLevelValue)},
+             {std::string(ServerBaseAddressKey), std::string(serverBaseAddress)}});
+    }
+    return builder.Build();
+}
+
+}  // namespace Velmora::Host

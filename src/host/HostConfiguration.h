@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "runtime/config/Configuration.h"
+
+namespace Velmora::Host {
+
+// The client's configuration: the JSON resource built into the client, or, only when the build
+// carries none, two built-in entries.
+class HostConfiguration {
+public:
+    static constexpr std::string_view LogLevelKey = "Logging:LogLevel:Default";
+    static constexpr std::string_view LogLevelValue = "Information";
+    static constexpr std::string_view ServerBaseAddressKey = "ApiConfiguration:BaseAddress";
+
+    // The resource built into the client (src/host/appsettings.json).
+    static std::optional<std::string_view> EmbeddedResource();
+
+    // `resource` is the configuration JSON, or nullopt when there is none; the fallback entries
+    // carry `serverBaseAddress`. Throws ConfigurationException for a resource that is not JSON.
+    static Runtime::Configuration Build(std::optional<std::string_view> resource,
+                                        std::string_view serverBaseAddress);
+};
+
+}  // namespace Velmora::Host

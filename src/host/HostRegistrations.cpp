@@ -1,0 +1,164 @@
+#include "host/HostRegistrations.h"
+
+#include "components/auth/AuthenticationStateProvider.h"
+#include "host/HostComposition.h"
+#include "host/featureflags/BetaFeaturesDesktop.h"
+#include "host/featureflags/FeatureFlagsDesktop.h"
+#include "host/linux/DeviceFacts.h"
+#include "host/linux/GioNetworkMonitor.h"
+#include "host/services/AuthenticationFailedHandler.h"
+#include "host/services/DesktopAppStorage.h"
+#include "host/services/DesktopAuthenticationStateProvider.h"
+#include "host/services/DesktopTokenStorage.h"
+#include "host/services/DeviceInfoServiceDesktop.h"
+#include "host/services/ExternalLinkServiceDesktop.h"
+#include "host/services/InstallMenuServiceDesktop.h"
+#include "host/services/NetworkConnectivityService.h"
+#include "host/services/SessionEndedSignal.h"
+#include "runtime/http/IHttpClientFactory.h"
+#include "shared/models/configuration/ApiConfiguration.h"
+#include "shared/services/ApiUrlBuilder.h"
+#include "shared/services/AuthService.h"
+#include "shared/services/EngagementTrackingService.h"
+
+namespace Velmora::Host {
+
+using namespace Velmora::Host::Services;
+using Runtime::ServiceProvider;
+using Shared::Services::AuthService;
+
+namespace {
+
+// An AuthService together with what must live exactly as long as it: its subscription to its
+// own failure event (which raises the process-wide signal) and its scope's handler of that
+// signal.
+struct AuthServiceWithHandlers {
+    std::shared_ptr<AuthService> Service;
+    Runtime::EventSubscription RaisesSessionEnded;
+    std::unique_ptr<AuthenticationFailedHandler> FailedHandler;
+};
+
+std::shared_ptr<AuthService> CreateAuthService(ServiceProvider& provider, std::ostream& console) {
+    auto plainClient = provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
+        HostComposition::PlainClientName);
+    auto deviceInfo = provider.GetRequiredService<Shared::Services::IDeviceInfoService>();
+    auto tokenStorage = provider.GetRequiredService<Shared::Services::ITokenStorage>();
+    auto tokenManager = provider.GetRequiredService<Shared::Services::TokenManager>();
+    auto notifier = provider.GetRequiredService<Shared::Services::IAuthStateNotifier>();
+    auto urls = provider.GetRequiredService<Shared::Services::IApiUrlBuilder>();
+    auto signal = provider.GetRequiredService<SessionEndedSignal>();
+
+    auto holder = std::make_shared<AuthServiceWithHandlers>();
+    holder->Service = std::make_shared<AuthService>(
+        std::move(plainClient), std::move(tokenStorage), std::move(tokenManager), std::move(urls),
+        std::string(HostComposition::AppTypeCode), std::move(deviceInfo), std::move(notifier),
+        provider.GetService<Runtime::ILogger<AuthService>>());
+    const AuthService& service = *holder->Service;
+    holder->RaisesSessionEnded = holder->Service->OnAuthenticationFailed().SubscribeAsync(
+        [signal, &service] { return signal->RaiseAsync(service); });
+    holder->FailedHandler =
+        std::make_unique<AuthenticationFailedHandler>(service, provider, *signal, console);
+    return std::shared_ptr<AuthService>(holder, holder->Service.get());
+}
+
+}  // namespace
+
+void HostRegistrations::Add(Runtime::ServiceCollection& services,
+                            const Runtime::Configuration& configuration,
+                            const HostPlatform& platform) {
+    std::ostream* console = platform.Console;
+    services.AddSingleton<Linux::PreferencesFile>(platform.Preferences);
+    services.AddSingleton<Linux::IKeychain>(platform.Keychain);
+    services.AddSingleton<Linux::IUriLauncher>(platform.Launcher);
+    services.AddSingleton<ErrorReporting::ErrorReportingClient>(platform.ErrorReporting);
+    services.AddSingleton<SessionEndedSignal>();
+
+    // 2
+    services.AddSingleton<Shared::Services::ITokenStorage>([](ServiceProvider& provider) {
+        return std::make_shared<DesktopTokenStorage>(
+            provider.GetRequiredService<Linux::IKeychain>(),
+            provider.GetRequiredService<Linux::PreferencesFile>(),
+            provider.GetService<Runtime::ILogger<DesktopTokenStorage>>());
+    });
+    // 3
+    services.AddScoped<Shared::Services::TokenManager>();
+    // 4
+    const auto apiConfiguration =
+        configuration.GetSection(Shared::Models::Configuration::ApiConfiguration::SectionName)
+            .Bind<Shared::Models::Configuration::ApiConfiguration>();
+    services.AddSingleton<Shared::Services::IApiUrlBuilder>(
+        std::make_shared<Shared::Services::ApiUrlBuilder>(apiConfiguration));
+    // 5
+    services.AddScoped<Shared::Services::IEngagementTrackingService>([](ServiceProvider& provider) {
+        return std::make_shared<Shared::Services::EngagementTrackingService>(
+            provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
+                HostComposition::AuthenticatedClientName),
+            provider.GetRequiredService<Shared::Services::IApiUrlBuilder>());
+    });
+    // 6
+    services.AddSingleton<Shared::Services::IDeviceInfoService>([](ServiceProvider& provider) {
+        return std::make_shared<DeviceInfoServiceDesktop>(
+            provider.GetRequiredService<Linux::PreferencesFile>(), Linux::DeviceFacts::Read());
+    });
+    // 7
+    services.AddSingleton<Shared::Services::IExternalLinkService>([](ServiceProvider& provider) {
+        return std::make_shared<ExternalLinkServiceDesktop>(
+            provider.GetRequiredService<Linux::IUriLauncher>());
+    });
+    // 8, 9
+    services.AddSingleton<Shared::FeatureFlags::IFeatureFlags>(
+        std::make_shared<FeatureFlags::FeatureFlagsDesktop>());
+    services.AddSingleton<Shared::FeatureFlags::IBetaFeatures>(
+        std::make_shared<FeatureFlags::BetaFeaturesDesktop>());
+    // 10, 11: the string localizer and ILocalizationService (the UI shell's localization).
+    // 12: one AuthService per scope; every instance raises the process-wide SessionEndedSignal
+    // when its session ends, and every scope that has one sends its page to login on it.
+    services.AddScoped<AuthService>(
+        [console](ServiceProvider& provider) { return CreateAuthService(provider, *console); });
+    // 13
+    services.AddScoped<DesktopAuthenticationStateProvider::LazyAuthService>(
+        [](ServiceProvider& provider) {
+            std::weak_ptr<ServiceProvider> scope = provider.weak_from_this();
+            return std::make_shared<DesktopAuthenticationStateProvider::LazyAuthService>(
+                [scope]() -> std::shared_ptr<AuthService> {
+                    auto resolving = scope.lock();
+                    if (!resolving) throw std::logic_error("the service scope has ended");
+                    return resolving->GetRequiredService<AuthService>();
+                });
+        });
+    // 14, 15, 16: one provider per scope, under both service types.
+    services
+        .AddScoped<DesktopAuthenticationStateProvider>([](ServiceProvider& provider) {
+            return std::make_shared<DesktopAuthenticationStateProvider>(
+                provider.GetRequiredService<DesktopAuthenticationStateProvider::LazyAuthService>(),
+                // The UI state hub's NotifyAuthenticationChanged, once the hub is registered.
+                DesktopAuthenticationStateProvider::NotifyHub(),
+                provider.GetRequiredService<ErrorReporting::ErrorReportingClient>());
+        })
+        .As<Shared::Services::IAuthStateNotifier>()
+        .As<Components::AuthenticationStateProvider>();
+    // 17: IAuthNavigationService (the router's CustomLoginNavigationService).
+    // 18
+    services.AddScoped<Shared::Services::IAppStorage>([](ServiceProvider& provider) {
+        return std::make_shared<DesktopAppStorage>(
+            provider.GetRequiredService<Linux::PreferencesFile>());
+    });
+    // 19: DataTransferService (the UI shell's state hub).
+    // 20
+    services.AddSingleton<INetworkConnectivityService>([](ServiceProvider&) {
+        return std::make_shared<NetworkConnectivityService>(
+            std::make_shared<Linux::GioNetworkMonitor>());
+    });
+    // 21, 22, 23: IImageUploadService, IAudioTranscriptionService, INativeAudioRecorder (the
+    // chat input's media services).
+    // 24: ICredentialPickerService (the saved-password picker).
+    // 25: IPdfCacheService (the offline document cache).
+    // 26: the framework's authorization needs no registration of its own.
+    // 27: IUpdateService (the desktop update service).
+    // 28
+    services.AddSingleton<Shared::Services::IInstallMenuService>(
+        std::make_shared<InstallMenuServiceDesktop>());
+    // 29: ISystemTrayService (start at login and window hiding).
+}
+
+}  // namespace Velmora::Host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "host/errorreporting/ErrorReportingClient.h"
+#include "host/linux/IKeychain.h"
+#include "host/linux/IUriLauncher.h"
+#include "host/linux/PreferencesFile.h"
+#include "runtime/config/Configuration.h"
+#include "runtime/di/ServiceCollection.h"
+
+namespace Velmora::Host {
+
+// The platform pieces the registrations are made over (chosen by HostComposition).
+struct HostPlatform {
+    std::shared_ptr<Linux::IKeychain> Keychain;
+    std::shared_ptr<Linux::IUriLauncher> Launcher;
+    std::shared_ptr<Linux::PreferencesFile> Preferences;
+    std::shared_ptr<ErrorReporting::ErrorReportingClient> ErrorReporting;
+    std::ostream* Console = nullptr;
+};
+
+// The registration table of the client: every service with its lifetime, in one order. A service
+// a later part of the client brings is registered here, in its row.
+class HostRegistrations {
+public:
+    static void Add(Runtime::ServiceCollection& services,
+                    const Runtime::Configuration& configuration, const HostPlatform& platform);
+};
+
+}  // namespace Velmora::Host

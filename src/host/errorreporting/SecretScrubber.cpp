@@ -1,0 +1,38 @@
+#include "host/errorreporting/SecretScrubber.h"
+
+#include "runtime/text/Regex.h"
+
+namespace Velmora::Host::ErrorReporting {
+
+namespace {
+
+using Runtime::Regex;
+using Runtime::RegexOptions;
+
+const Regex& JsonWebToken() {
+    static const Regex regex(R"([A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,})");
+    return regex;
+}
+
+const Regex& BearerValue() {
+    static const Regex regex(R"(\b(Bearer|Basic)\s+[^\s"',;]+)", RegexOptions::IgnoreCase);
+    return regex;
+}
+
+// "password": "x", password=x, refresh_token: x, client-secret = x ...
+const Regex& NamedSecret() {
+    static const Regex regex(
+        R"(((?:"|')?[A-Za-z0-9_.-]*(?:password|passwd|pwd|token|secret|api[_-]?key|authorization)[A-Za-z0-9_.-]*(?:"|')?\s*[:=]\s*)("(?:[^"\\]|\\.)*"|'[^']*'|[^\s&,;}]+))",
+        RegexOptions::IgnoreCase);
+    return regex;
+}
+
+}  // namespace
+
+std::string SecretScrubber::Scrub(std::string_view text) {
+    std::string scrubbed = NamedSecret().Replace(text, std::string("$1") + std::string(Redacted));
+    scrubbed = BearerValue().Replace(scrubbed, std::string("$1 ") + std::string(Redacted));
+    return JsonWebToken().Replace(scrubbed, Redacted);
+}
+
+}  // namespace Velmora::Host::ErrorReporting

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "components/auth/AuthenticationStateProvider.h"
+#include "host/errorreporting/ErrorReportingClient.h"
+#include "runtime/tasks/Lazy.h"
+#include "shared/services/AuthService.h"
+#include "shared/services/IAuthStateNotifier.h"
+
+namespace Velmora::Host::Services {
+
+// Tells the web UI who is signed in: the framework's authentication-state provider of a page
+// scope and the scope's IAuthStateNotifier in one object. It keeps no state of its own: every
+// request works the state out again from the stored access token (refreshing it if need be).
+// Each computation also sets the error reporter's user scope: the member's opaque user id when
+// signed in, nobody otherwise (never an e-mail address or a name).
+class DesktopAuthenticationStateProvider final : public Components::AuthenticationStateProvider,
+                                                 public Shared::Services::IAuthStateNotifier {
+public:
+    using LazyAuthService = Runtime::Lazy<std::shared_ptr<Shared::Services::AuthService>>;
+    // Raises the app-wide "authentication changed" notification of the scope's UI state hub.
+    using NotifyHub = std::function<void()>;
+
+    // The authentication type of a signed-in identity.
+    static constexpr const char* AuthenticationType = "velmora-jwt";
+
+    // `authService` is created on first use: AuthService takes this object as its notifier, so
+    // the provider must not ask for it while being built.
+    DesktopAuthenticationStateProvider(
+        std::shared_ptr<LazyAuthService> authService, NotifyHub notifyHub,
+        std::shared_ptr<ErrorReporting::ErrorReportingClient> errorReporting);
+
+    Runtime::Task<Components::AuthenticationState> GetAuthenticationStateAsync() override;
+
+    // Publishes the recomputed state to the framework, then to the UI state hub. A failure of a
+    // hub subscriber faults the task.
+    Runtime::Task<> NotifyAuthenticationStateChangedAsync() override;
+
+    // Publishes a recomputation to the framework only.
+    void NotifyAuthenticationChanged();
+
+private:
+    Runtime::Task<Components::AuthenticationState> ComputeAsync();
+    Components::AuthenticationState Anonymous();
+
+    std::shared_ptr<LazyAuthService> authService_;
+    NotifyHub notifyHub_;
+    std::shared_ptr<ErrorReporting::ErrorReportingClient> errorReporting_;
+};
+
+}  // namespace Velmora::Host::Services

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Velmora::Shared::FeatureFlags {
+
+// Switches of features in trial; this build has none.
+class IBetaFeatures {
+public:
+    virtual ~IBetaFeatures() = default;
+};
+
+}  // namespace Velmora::Shared::FeatureFlags
