@@ -92,8 +92,10 @@ void AddServerClients(Runtime::ServiceCollection& services, const std::string& s
 HostApp HostComposition::CreateHostApp(HostCompositionOptions options) {
     Runtime::ServiceCollection services;
 
-    const auto& fonts = Linux::FontRegistry::AppFonts();
-    const auto missingFonts = Linux::FontRegistry::RegisterWithFontconfig(fonts);
+    std::vector<Linux::AppFont> missingFonts;
+    if (options.RegisterFonts) {
+        missingFonts = Linux::FontRegistry::RegisterWithFontconfig(Linux::FontRegistry::AppFonts());
+    }
 
     const auto serverBaseAddress =
         options.ServerBaseAddress.value_or(std::string(Linux::BuildSettings::ApiBaseAddress));

@@ -31,6 +31,9 @@ struct HostCompositionOptions {
     // The error reporter's local event log; error-reports.log in the app's data folder by
     // default.
     std::optional<std::filesystem::path> ErrorLogFile;
+    // Registers the client's fonts with fontconfig (tests that do not look at fonts leave
+    // fontconfig's process-wide state alone).
+    bool RegisterFonts = true;
     // Where host code outside any component writes its failure lines.
     std::ostream* Console = &std::cout;
     // Further log sinks (a console sink, a test's recording sink).

@@ -41,7 +41,10 @@ std::string ExceptionType(const std::exception_ptr& exception) {
 
 boost::json::object ToJson(const ErrorReportingClient::Fields& fields) {
     boost::json::object object;
-    for (const auto& [key, value] : fields) object[key] = SecretScrubber::Scrub(value);
+    for (const auto& [key, value] : fields) {
+        object[key] = SecretScrubber::NamesSecret(key) ? std::string(SecretScrubber::Redacted)
+                                                       : SecretScrubber::Scrub(value);
+    }
     return object;
 }
 

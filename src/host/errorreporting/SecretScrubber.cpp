@@ -19,15 +19,28 @@ const Regex& BearerValue() {
     return regex;
 }
 
-// "password": "x", password=x, refresh_token: x, client-secret = x ...
+constexpr std::string_view kSecretName =
+    R"([A-Za-z0-9_.-]*(?:password|passwd|pwd|token|secret|api[_-]?key|authorization)[A-Za-z0-9_.-]*)";
+
+// "password": "x", password=x, refresh_token: x, Authorization: Bearer x ...
 const Regex& NamedSecret() {
     static const Regex regex(
-        R"(((?:"|')?[A-Za-z0-9_.-]*(?:password|passwd|pwd|token|secret|api[_-]?key|authorization)[A-Za-z0-9_.-]*(?:"|')?\s*[:=]\s*)("(?:[^"\\]|\\.)*"|'[^']*'|[^\s&,;}]+))",
+        std::string(R"(((?:"|')?)") + std::string(kSecretName) +
+            R"((?:"|')?\s*[:=]\s*)((?:Bearer|Basic)\s+[^\s"',;]+|"(?:[^"\\]|\\.)*"|'[^']*'|[^\s&,;}]+))",
         RegexOptions::IgnoreCase);
     return regex;
 }
 
+const Regex& SecretName() {
+    static const Regex regex("^" + std::string(kSecretName) + "$", RegexOptions::IgnoreCase);
+    return regex;
+}
+
 }  // namespace
+
+bool SecretScrubber::NamesSecret(std::string_view name) {
+    return SecretName().IsMatch(name);
+}
 
 std::string SecretScrubber::Scrub(std::string_view text) {
     std::string scrubbed = NamedSecret().Replace(text, std::string("$1") + std::string(Redacted));

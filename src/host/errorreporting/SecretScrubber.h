@@ -13,6 +13,8 @@ public:
     static constexpr std::string_view Redacted = "[redacted]";
 
     static std::string Scrub(std::string_view text);
+    // Whether a field of this name holds a credential ("password", "refresh_token").
+    static bool NamesSecret(std::string_view name);
 };
 
 }  // namespace Velmora::Host::ErrorReporting

@@ -103,7 +103,7 @@ LibsecretKeychain::LibsecretKeychain(std::string serviceName)
     : serviceName_(std::move(serviceName)) {}
 
 Runtime::Task<std::optional<std::string>> LibsecretKeychain::GetAsync(std::string key) {
-    co_return co_await Runtime::ThreadPool::Shared().RunAsync(
+    return Runtime::ThreadPool::Shared().RunAsync(
         [service = serviceName_, key]() -> std::optional<std::string> {
             RequireSessionBus();
             GError* error = nullptr;
@@ -118,7 +118,7 @@ Runtime::Task<std::optional<std::string>> LibsecretKeychain::GetAsync(std::strin
 }
 
 Runtime::Task<> LibsecretKeychain::SetAsync(std::string key, std::string value) {
-    co_await Runtime::ThreadPool::Shared().RunAsync(
+    return Runtime::ThreadPool::Shared().RunAsync(
         [service = serviceName_, key, value = std::move(value)] {
             RequireSessionBus();
             GError* error = nullptr;
@@ -131,7 +131,7 @@ Runtime::Task<> LibsecretKeychain::SetAsync(std::string key, std::string value) 
 }
 
 Runtime::Task<> LibsecretKeychain::RemoveAsync(std::string key) {
-    co_await Runtime::ThreadPool::Shared().RunAsync([service = serviceName_, key] {
+    return Runtime::ThreadPool::Shared().RunAsync([service = serviceName_, key] {
         RequireSessionBus();
         GError* error = nullptr;
         secret_password_clear_sync(Schema(), nullptr, &error, "service", service.c_str(), "key",

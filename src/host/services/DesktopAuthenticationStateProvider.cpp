@@ -1,5 +1,7 @@
 #include "host/services/DesktopAuthenticationStateProvider.h"
 
+#include <stdexcept>
+
 #include "shared/services/ClaimTypes.h"
 
 namespace Velmora::Host::Services {
@@ -29,7 +31,9 @@ DesktopAuthenticationStateProvider::GetAuthenticationStateAsync() {
 }
 
 Runtime::Task<AuthenticationState> DesktopAuthenticationStateProvider::ComputeAsync() {
-    auto authService = authService_->Value();
+    const auto lazy = authService_;
+    if (!lazy) throw std::logic_error("the provider's scope has ended");
+    auto authService = lazy->Value();
     const auto token = co_await authService->TryGetAccessTokenAsync();
     if (!token || token->empty()) co_return Anonymous();
     const auto claims = co_await authService->GetClaimsFromTokenAsync();
@@ -53,6 +57,10 @@ Runtime::Task<> DesktopAuthenticationStateProvider::NotifyAuthenticationStateCha
 
 void DesktopAuthenticationStateProvider::NotifyAuthenticationChanged() {
     NotifyAuthenticationStateChanged(GetAuthenticationStateAsync());
+}
+
+void DesktopAuthenticationStateProvider::Dispose() {
+    authService_.reset();
 }
 
 AuthenticationState DesktopAuthenticationStateProvider::Anonymous() {

@@ -5,6 +5,7 @@
 
 #include "components/auth/AuthenticationStateProvider.h"
 #include "host/errorreporting/ErrorReportingClient.h"
+#include "runtime/di/IDisposable.h"
 #include "runtime/tasks/Lazy.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IAuthStateNotifier.h"
@@ -16,8 +17,13 @@ namespace Velmora::Host::Services {
 // request works the state out again from the stored access token (refreshing it if need be).
 // Each computation also sets the error reporter's user scope: the member's opaque user id when
 // signed in, nobody otherwise (never an e-mail address or a name).
+//
+// The scope's AuthService holds the provider as its notifier and the provider reaches the
+// AuthService through the lazy reference; Dispose (at the end of the scope) lets go of the
+// reference so that the two do not keep each other alive.
 class DesktopAuthenticationStateProvider final : public Components::AuthenticationStateProvider,
-                                                 public Shared::Services::IAuthStateNotifier {
+                                                 public Shared::Services::IAuthStateNotifier,
+                                                 public Runtime::IDisposable {
 public:
     using LazyAuthService = Runtime::Lazy<std::shared_ptr<Shared::Services::AuthService>>;
     // Raises the app-wide "authentication changed" notification of the scope's UI state hub.
@@ -40,6 +46,9 @@ public:
 
     // Publishes a recomputation to the framework only.
     void NotifyAuthenticationChanged();
+
+    // Every later computation yields the anonymous state.
+    void Dispose() override;
 
 private:
     Runtime::Task<Components::AuthenticationState> ComputeAsync();

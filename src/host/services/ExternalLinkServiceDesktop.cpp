@@ -11,7 +11,7 @@ ExternalLinkServiceDesktop::ExternalLinkServiceDesktop(
     : launcher_(std::move(launcher)) {}
 
 Runtime::Task<> ExternalLinkServiceDesktop::OpenUrlAsync(std::string url) {
-    auto parsed = boost::urls::parse_absolute_uri(url);
+    auto parsed = boost::urls::parse_uri(url);
     if (!parsed || parsed->scheme_id() != boost::urls::scheme::https ||
         parsed->encoded_host().empty()) {
         throw std::invalid_argument("Not an absolute https address: '" + url + "'");
