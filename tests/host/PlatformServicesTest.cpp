@@ -15,6 +15,7 @@
 #include "HostTestSupport.h"
 #include "host/HostRoutes.h"
 #include "host/linux/DeviceFacts.h"
+#include "host/linux/AssetCatalog.h"
 #include "host/linux/FontRegistry.h"
 #include "host/linux/PreferencesFile.h"
 #include "host/services/DesktopAppStorage.h"
@@ -245,6 +246,26 @@ TEST(FontRegistryTest, TheAppFontsAreKnownToFontconfigAfterRegistration) {
     const std::vector<Linux::AppFont> missing = {{"Missing", "/nonexistent/font.ttf"}};
     EXPECT_EQ(Linux::FontRegistry::RegisterWithFontconfig(missing).size(), 1u);
     FcFini();
+}
+
+TEST(FontRegistryTest, ThePageGetsEachFontAndOneStylesheetFromTheAppScheme) {
+    Linux::AssetCatalog assets;
+    auto fonts = Linux::FontRegistry::AppFonts();
+    fonts.push_back({"Missing", "/nonexistent/font.ttf"});
+    const auto missing = Linux::FontRegistry::AddToAssets(assets, fonts);
+    ASSERT_EQ(missing.size(), 1u);
+
+    const auto stylesheet = assets.Find(Linux::FontRegistry::StylesheetPath);
+    ASSERT_TRUE(stylesheet);
+    for (const auto& font : Linux::FontRegistry::AppFonts()) {
+        const auto file = assets.Find("/fonts/" + font.Alias + ".ttf");
+        ASSERT_TRUE(file) << font.Alias;
+        EXPECT_EQ(file->ContentType, "font/ttf");
+        EXPECT_EQ(file->Content.size(), std::filesystem::file_size(font.File));
+        EXPECT_NE(stylesheet->Content.find("font-family: \"" + font.Alias + "\""),
+                  std::string_view::npos);
+    }
+    EXPECT_EQ(stylesheet->Content.find("Missing"), std::string_view::npos);
 }
 
 }  // namespace
