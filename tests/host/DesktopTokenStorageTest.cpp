@@ -8,6 +8,7 @@
 #include "runtime/logging/LoggerFactory.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "shared/auth/AuthTestSupport.h"
 
 namespace Velmora::Host::Services {
 namespace {
@@ -15,18 +16,10 @@ namespace {
 using Linux::KeychainErrorKind;
 using Linux::KeychainException;
 using Linux::PreferencesFile;
-using Shared::Models::Auth::LoginResponse;
+using Shared::Testing::Session;
 using Testing::FaultInjectingKeychain;
 using Testing::ReadFile;
 using Operation = FaultInjectingKeychain::Operation;
-
-LoginResponse Session(std::string access, std::string refresh, std::string user) {
-    LoginResponse response;
-    response.AccessToken = std::move(access);
-    response.RefreshToken = std::move(refresh);
-    response.UserId = std::move(user);
-    return response;
-}
 
 class DesktopTokenStorageTest : public ::testing::Test {
 protected:
@@ -54,7 +47,8 @@ protected:
     Runtime::RunLoopDispatcher dispatcher;
     Testing::TempFolder folder;
     std::shared_ptr<FaultInjectingKeychain> keychain = std::make_shared<FaultInjectingKeychain>();
-    std::shared_ptr<Testing::RecordingLogSink> sink = std::make_shared<Testing::RecordingLogSink>();
+    std::shared_ptr<Shared::Testing::CapturingLogSink> sink =
+        std::make_shared<Shared::Testing::CapturingLogSink>();
     std::shared_ptr<Runtime::LoggerFactory> logging = [this] {
         auto factory = std::make_shared<Runtime::LoggerFactory>();
         factory->AddSink(sink);

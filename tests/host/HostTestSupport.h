@@ -3,14 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include "runtime/logging/ILogSink.h"
-#include "runtime/logging/LogEntry.h"
 
 namespace Velmora::Host::Testing {
 
@@ -47,22 +41,5 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
-
-// Keeps the log entries it receives.
-class RecordingLogSink : public Runtime::ILogSink {
-public:
-    void Write(const Runtime::LogEntry& entry) override {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(entry);
-    }
-    std::vector<Runtime::LogEntry> Entries() const {
-        std::lock_guard lock(mutex_);
-        return entries_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Runtime::LogEntry> entries_;
-};
 
 }  // namespace Velmora::Host::Testing

@@ -14,8 +14,8 @@
 
 #include "HostTestSupport.h"
 #include "host/HostRoutes.h"
-#include "host/linux/DeviceFacts.h"
 #include "host/linux/AssetCatalog.h"
+#include "host/linux/DeviceFacts.h"
 #include "host/linux/FontRegistry.h"
 #include "host/linux/PreferencesFile.h"
 #include "host/services/DesktopAppStorage.h"

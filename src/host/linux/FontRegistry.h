@@ -26,7 +26,8 @@ public:
     // Serves the fonts from the app's scheme: each file as /fonts/<Alias>.ttf and one stylesheet,
     // /fonts/fonts.css, declaring each alias with @font-face. The font files are read once and
     // kept for the life of the process. Returns the fonts whose file could not be read.
-    static std::vector<AppFont> AddToAssets(AssetCatalog& assets, const std::vector<AppFont>& fonts);
+    static std::vector<AppFont> AddToAssets(AssetCatalog& assets,
+                                            const std::vector<AppFont>& fonts);
 
     // The stylesheet's address.
     static constexpr const char* StylesheetPath = "/fonts/fonts.css";

@@ -25,24 +25,23 @@ private:
     Runtime::AsyncSemaphore& lock_;
 };
 
-bool IsUnavailable(const std::exception_ptr& error) {
+// The kind of a keychain failure; nullopt for any other failure.
+std::optional<KeychainErrorKind> KindOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const KeychainException& keychainError) {
-        return keychainError.Kind() == KeychainErrorKind::Unavailable;
+        return keychainError.Kind();
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
 }
 
+bool IsUnavailable(const std::exception_ptr& error) {
+    return KindOf(error) == KeychainErrorKind::Unavailable;
+}
+
 bool IsTransient(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const KeychainException& keychainError) {
-        return keychainError.Kind() == KeychainErrorKind::Transient;
-    } catch (...) {
-        return false;
-    }
+    return KindOf(error) == KeychainErrorKind::Transient;
 }
 
 bool HasText(const std::optional<std::string>& value) {
