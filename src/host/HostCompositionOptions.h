@@ -26,7 +26,7 @@ struct HostCompositionOptions {
     std::optional<std::filesystem::path> PreferencesPath;
     // The keychain; the Secret Service by default.
     std::shared_ptr<Linux::IKeychain> Keychain;
-    // The system launcher; GIO's by default.
+    // The system launcher under the process's BrowserLauncher; GIO's by default.
     std::shared_ptr<Linux::IUriLauncher> Launcher;
     // The error reporter's local event log; error-reports.log in the app's data folder by
     // default.

@@ -69,7 +69,8 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     std::ostream* console = platform.Console;
     services.AddSingleton<Linux::PreferencesFile>(platform.Preferences);
     services.AddSingleton<Linux::IKeychain>(platform.Keychain);
-    services.AddSingleton<Linux::IUriLauncher>(platform.Launcher);
+    // The one way out to the system browser, for the views and for the services alike.
+    services.AddSingleton<Linux::BrowserLauncher>(platform.Launcher);
     services.AddSingleton<ErrorReporting::ErrorReportingClient>(platform.ErrorReporting);
     services.AddSingleton<SessionEndedSignal>();
 
@@ -103,7 +104,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 7
     services.AddSingleton<Shared::Services::IExternalLinkService>([](ServiceProvider& provider) {
         return std::make_shared<ExternalLinkServiceDesktop>(
-            provider.GetRequiredService<Linux::IUriLauncher>());
+            provider.GetRequiredService<Linux::BrowserLauncher>());
     });
     // 8, 9
     services.AddSingleton<Shared::FeatureFlags::IFeatureFlags>(

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "host/errorreporting/ErrorReportingClient.h"
+#include "host/linux/BrowserLauncher.h"
 #include "host/linux/IKeychain.h"
-#include "host/linux/IUriLauncher.h"
 #include "host/linux/PreferencesFile.h"
 #include "runtime/config/Configuration.h"
 #include "runtime/di/ServiceCollection.h"
@@ -15,7 +15,7 @@ namespace Velmora::Host {
 // The platform pieces the registrations are made over (chosen by HostComposition).
 struct HostPlatform {
     std::shared_ptr<Linux::IKeychain> Keychain;
-    std::shared_ptr<Linux::IUriLauncher> Launcher;
+    std::shared_ptr<Linux::BrowserLauncher> Launcher;
     std::shared_ptr<Linux::PreferencesFile> Preferences;
     std::shared_ptr<ErrorReporting::ErrorReportingClient> ErrorReporting;
     std::ostream* Console = nullptr;

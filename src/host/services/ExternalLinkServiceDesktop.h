@@ -2,22 +2,23 @@
 
 #include <memory>
 
-#include "host/linux/IUriLauncher.h"
+#include "host/linux/BrowserLauncher.h"
 #include "shared/services/IExternalLinkService.h"
 
 namespace Velmora::Host::Services {
 
-// Opens absolute https addresses through the system launcher (the user's browser). Anything
-// else faults the task without reaching the launcher: addresses come from the server, and only
-// web pages may leave the app.
+// Opens addresses in the system browser through the process's one BrowserLauncher: absolute
+// https addresses without user information only, within the launcher's rate limit. The
+// components call it from the member's own clicks. Anything the launcher refuses faults the task
+// without opening anything.
 class ExternalLinkServiceDesktop final : public Shared::Services::IExternalLinkService {
 public:
-    explicit ExternalLinkServiceDesktop(std::shared_ptr<Linux::IUriLauncher> launcher);
+    explicit ExternalLinkServiceDesktop(std::shared_ptr<Linux::BrowserLauncher> launcher);
 
     Runtime::Task<> OpenUrlAsync(std::string url) override;
 
 private:
-    std::shared_ptr<Linux::IUriLauncher> launcher_;
+    std::shared_ptr<Linux::BrowserLauncher> launcher_;
 };
 
 }  // namespace Velmora::Host::Services
