@@ -1,9 +1,7 @@
 #include "host/HostComposition.h"
 
 #include "components/interop/BinaryDataRegistry.h"
-#include "components/interop/IJSRuntime.h"
-#include "components/interop/PageJSRuntime.h"
-#include "components/routing/PageNavigationManager.h"
+#include "components/interop/PageServices.h"
 #include "host/HostBuildInfo.h"
 #include "host/HostConfiguration.h"
 #include "host/HostRegistrations.h"
@@ -61,15 +59,6 @@ std::shared_ptr<Runtime::LoggerFactory> CreateLogging(
     return logging;
 }
 
-void AddWebViewServices(Runtime::ServiceCollection& services) {
-    services.AddSingleton<Components::BinaryDataRegistry>(
-        std::make_shared<Components::BinaryDataRegistry>());
-    services.AddScoped<Components::PageJSRuntime, Components::PageJSRuntime>()
-        .As<Components::IJSRuntime>();
-    services.AddScoped<Components::PageNavigationManager, Components::PageNavigationManager>()
-        .As<Components::NavigationManager>();
-}
-
 // Both named clients talk to the one server address of the build, whatever the configuration
 // says; the primary handler is the default one (libcurl: proxy from the environment,
 // certificates verified).
@@ -111,7 +100,7 @@ HostApp HostComposition::CreateHostApp(HostCompositionOptions options) {
                                                              font.File.string());
     }
 
-    AddWebViewServices(services);
+    Components::PageServices::Add(services, std::make_shared<Components::BinaryDataRegistry>());
     AddServerClients(services, serverBaseAddress);
 
     HostPlatform platform;

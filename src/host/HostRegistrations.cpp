@@ -1,6 +1,7 @@
 #include "host/HostRegistrations.h"
 
 #include "components/auth/AuthenticationStateProvider.h"
+#include "components/localization/StringResourceCatalog.h"
 #include "host/HostComposition.h"
 #include "host/featureflags/BetaFeaturesDesktop.h"
 #include "host/featureflags/FeatureFlagsDesktop.h"
@@ -20,6 +21,8 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "ui/shell/UiShellServices.h"
+#include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::Host {
 
@@ -107,11 +110,14 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
             provider.GetRequiredService<Linux::BrowserLauncher>());
     });
     // 8, 9
-    services.AddSingleton<Shared::FeatureFlags::IFeatureFlags>(
+    services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(
         std::make_shared<FeatureFlags::FeatureFlagsDesktop>());
-    services.AddSingleton<Shared::FeatureFlags::IBetaFeatures>(
+    services.AddSingleton<UI::Shared::FeatureFlags::IBetaFeatures>(
         std::make_shared<FeatureFlags::BetaFeaturesDesktop>());
-    // 10, 11: the string localizer and ILocalizationService (the UI shell's localization).
+    // 10, 11 (and 19, DataTransferService): the UI shell's string localizer, localization
+    // service and state hub. This also makes the default culture the process's culture.
+    UI::Shared::UiShellServices::Add(services,
+                                     std::make_shared<Components::StringResourceCatalog>());
     // 12: one AuthService per scope; every instance raises the process-wide SessionEndedSignal
     // when its session ends, and every scope that has one sends its page to login on it.
     services.AddScoped<AuthService>(
@@ -132,8 +138,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         .AddScoped<DesktopAuthenticationStateProvider>([](ServiceProvider& provider) {
             return std::make_shared<DesktopAuthenticationStateProvider>(
                 provider.GetRequiredService<DesktopAuthenticationStateProvider::LazyAuthService>(),
-                // The UI state hub's NotifyAuthenticationChanged, once the hub is registered.
-                DesktopAuthenticationStateProvider::NotifyHub(),
+                provider.GetRequiredService<UI::Shared::Services::DataTransferService>(),
                 provider.GetRequiredService<ErrorReporting::ErrorReportingClient>());
         })
         .As<Shared::Services::IAuthStateNotifier>()
@@ -144,7 +149,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         return std::make_shared<DesktopAppStorage>(
             provider.GetRequiredService<Linux::PreferencesFile>());
     });
-    // 19: DataTransferService (the UI shell's state hub).
+    // 19: registered with the UI shell's services (rows 10 and 11).
     // 20
     services.AddSingleton<INetworkConnectivityService>([](ServiceProvider&) {
         return std::make_shared<NetworkConnectivityService>(

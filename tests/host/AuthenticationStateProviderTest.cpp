@@ -6,6 +6,8 @@
 #include "host/services/DesktopAuthenticationStateProvider.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "shared/auth/AuthTestSupport.h"
+#include "support/shared/FakeAppStorage.h"
+#include "ui/shell/services/LocalizationServiceDesktop.h"
 
 namespace Velmora::Host::Services {
 namespace {
@@ -19,8 +21,8 @@ protected:
         std::function<std::shared_ptr<Shared::Services::AuthService>()> create) {
         lazy = std::make_shared<DesktopAuthenticationStateProvider::LazyAuthService>(
             std::move(create));
-        return std::make_shared<DesktopAuthenticationStateProvider>(
-            lazy, [this] { ++hubNotifications; }, errorReporting);
+        return std::make_shared<DesktopAuthenticationStateProvider>(lazy, dataTransfer,
+                                                                    errorReporting);
     }
     std::shared_ptr<DesktopAuthenticationStateProvider> NewProvider() {
         return NewProvider([this] { return rig.NewService(); });
@@ -36,7 +38,14 @@ protected:
         std::make_shared<ErrorReporting::ErrorReportingClient>(
             ErrorReporting::ErrorReportingOptions{}, nullptr);
     std::shared_ptr<DesktopAuthenticationStateProvider::LazyAuthService> lazy;
+    std::shared_ptr<Shared::Testing::FakeAppStorage> storage =
+        std::make_shared<Shared::Testing::FakeAppStorage>();
+    std::shared_ptr<UI::Shared::Services::DataTransferService> dataTransfer =
+        std::make_shared<UI::Shared::Services::DataTransferService>(
+            storage, std::make_shared<Desktop::Services::LocalizationServiceDesktop>(storage));
     int hubNotifications = 0;
+    Runtime::EventSubscription hubSubscription =
+        dataTransfer->OnAuthenticationChanged.Subscribe([this] { ++hubNotifications; });
 };
 
 TEST_F(AuthenticationStateProviderTest, NobodyStoredIsAnonymousAndClearsTheReportedUser) {

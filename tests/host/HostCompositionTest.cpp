@@ -17,14 +17,14 @@
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "shared/auth/AuthTestSupport.h"
-#include "shared/featureflags/IFeatureFlags.h"
 #include "shared/services/IAppStorage.h"
-#include "shared/services/IAuthNavigationService.h"
 #include "shared/services/IDeviceInfoService.h"
 #include "shared/services/IEngagementTrackingService.h"
 #include "shared/services/ITokenStorage.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/LoopbackServer.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 
 namespace Velmora::Host {
 namespace {
@@ -37,7 +37,7 @@ using Services::DesktopAuthenticationStateProvider;
 using Shared::Services::AuthService;
 
 // Goes to the login route through the scope's navigation manager and counts the calls.
-class CountingLoginNavigation : public Shared::Services::IAuthNavigationService {
+class CountingLoginNavigation : public UI::Shared::Services::IAuthNavigationService {
 public:
     explicit CountingLoginNavigation(std::shared_ptr<NavigationManager> navigation)
         : navigation_(std::move(navigation)) {}
@@ -67,7 +67,7 @@ protected:
         options.ConfigureServices = [](Runtime::ServiceCollection& services) {
             // Pages in memory: the test plays the web view's page.
             services.AddScoped<NavigationManager>();
-            services.AddScoped<Shared::Services::IAuthNavigationService>(
+            services.AddScoped<UI::Shared::Services::IAuthNavigationService>(
                 [](ServiceProvider& provider) {
                     return std::make_shared<CountingLoginNavigation>(
                         provider.GetRequiredService<NavigationManager>());
@@ -123,8 +123,8 @@ TEST_F(HostCompositionTest, LifetimesAndIdentitiesFollowTheRegistrationTable) {
               two.GetRequiredService<Shared::Services::ITokenStorage>());
     EXPECT_EQ(one.GetRequiredService<Shared::Services::IDeviceInfoService>(),
               host.Services->GetRequiredService<Shared::Services::IDeviceInfoService>());
-    EXPECT_EQ(one.GetRequiredService<Shared::FeatureFlags::IFeatureFlags>(),
-              two.GetRequiredService<Shared::FeatureFlags::IFeatureFlags>());
+    EXPECT_EQ(one.GetRequiredService<UI::Shared::FeatureFlags::IFeatureFlags>(),
+              two.GetRequiredService<UI::Shared::FeatureFlags::IFeatureFlags>());
     EXPECT_NE(one.GetRequiredService<Shared::Services::JwtAuthorizationHandler>(),
               one.GetRequiredService<Shared::Services::JwtAuthorizationHandler>());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shared/featureflags/IBetaFeatures.h"
+#include "ui/shell/featureflags/IBetaFeatures.h"
 
 namespace Velmora::Host::FeatureFlags {
 
-class BetaFeaturesDesktop final : public Shared::FeatureFlags::IBetaFeatures {};
+class BetaFeaturesDesktop final : public UI::Shared::FeatureFlags::IBetaFeatures {};
 
 }  // namespace Velmora::Host::FeatureFlags

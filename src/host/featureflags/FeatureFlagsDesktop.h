@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shared/featureflags/IFeatureFlags.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 
 namespace Velmora::Host::FeatureFlags {
 
 // The feature switches of the desktop build.
-class FeatureFlagsDesktop final : public Shared::FeatureFlags::IFeatureFlags {
+class FeatureFlagsDesktop final : public UI::Shared::FeatureFlags::IFeatureFlags {
 public:
     bool AllowAccountCreation() const override { return true; }
     bool ShowGamification() const override { return false; }

@@ -5,7 +5,7 @@
 #include "components/routing/NavigationManager.h"
 #include "host/HostRoutes.h"
 #include "runtime/tasks/ExceptionMessage.h"
-#include "shared/services/IAuthNavigationService.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 
 namespace Velmora::Host::Services {
 
@@ -46,7 +46,7 @@ Runtime::Task<> AuthenticationFailedHandler::HandleAsync(
                                 HostRoutes::Login)) {
             co_return;
         }
-        co_await scope->GetRequiredService<Shared::Services::IAuthNavigationService>()
+        co_await scope->GetRequiredService<UI::Shared::Services::IAuthNavigationService>()
             ->NavigateToLoginAsync();
     } catch (...) {
         failure = std::current_exception();

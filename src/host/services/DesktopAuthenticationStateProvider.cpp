@@ -12,10 +12,11 @@ using Components::ClaimsIdentity;
 using Components::ClaimsPrincipal;
 
 DesktopAuthenticationStateProvider::DesktopAuthenticationStateProvider(
-    std::shared_ptr<LazyAuthService> authService, NotifyHub notifyHub,
+    std::shared_ptr<LazyAuthService> authService,
+    std::shared_ptr<UI::Shared::Services::DataTransferService> dataTransfer,
     std::shared_ptr<ErrorReporting::ErrorReportingClient> errorReporting)
     : authService_(std::move(authService)),
-      notifyHub_(std::move(notifyHub)),
+      dataTransfer_(std::move(dataTransfer)),
       errorReporting_(std::move(errorReporting)) {}
 
 Runtime::Task<AuthenticationState>
@@ -52,7 +53,7 @@ Runtime::Task<AuthenticationState> DesktopAuthenticationStateProvider::ComputeAs
 Runtime::Task<> DesktopAuthenticationStateProvider::NotifyAuthenticationStateChangedAsync() {
     auto state = co_await GetAuthenticationStateAsync();
     NotifyAuthenticationStateChanged(Runtime::Task<AuthenticationState>::FromResult(state));
-    if (notifyHub_) notifyHub_();
+    dataTransfer_->NotifyAuthenticationChanged();
 }
 
 void DesktopAuthenticationStateProvider::NotifyAuthenticationChanged() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "components/auth/AuthenticationStateProvider.h"
@@ -9,6 +8,7 @@
 #include "runtime/tasks/Lazy.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IAuthStateNotifier.h"
+#include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::Host::Services {
 
@@ -26,8 +26,6 @@ class DesktopAuthenticationStateProvider final : public Components::Authenticati
                                                  public Runtime::IDisposable {
 public:
     using LazyAuthService = Runtime::Lazy<std::shared_ptr<Shared::Services::AuthService>>;
-    // Raises the app-wide "authentication changed" notification of the scope's UI state hub.
-    using NotifyHub = std::function<void()>;
 
     // The authentication type of a signed-in identity.
     static constexpr const char* AuthenticationType = "velmora-jwt";
@@ -35,13 +33,14 @@ public:
     // `authService` is created on first use: AuthService takes this object as its notifier, so
     // the provider must not ask for it while being built.
     DesktopAuthenticationStateProvider(
-        std::shared_ptr<LazyAuthService> authService, NotifyHub notifyHub,
+        std::shared_ptr<LazyAuthService> authService,
+        std::shared_ptr<UI::Shared::Services::DataTransferService> dataTransfer,
         std::shared_ptr<ErrorReporting::ErrorReportingClient> errorReporting);
 
     Runtime::Task<Components::AuthenticationState> GetAuthenticationStateAsync() override;
 
-    // Publishes the recomputed state to the framework, then to the UI state hub. A failure of a
-    // hub subscriber faults the task.
+    // Publishes the recomputed state to the framework, then raises the UI state hub's
+    // OnAuthenticationChanged. A failure of a hub subscriber faults the task.
     Runtime::Task<> NotifyAuthenticationStateChangedAsync() override;
 
     // Publishes a recomputation to the framework only.
@@ -55,7 +54,7 @@ private:
     Components::AuthenticationState Anonymous();
 
     std::shared_ptr<LazyAuthService> authService_;
-    NotifyHub notifyHub_;
+    std::shared_ptr<UI::Shared::Services::DataTransferService> dataTransfer_;
     std::shared_ptr<ErrorReporting::ErrorReportingClient> errorReporting_;
 };
 

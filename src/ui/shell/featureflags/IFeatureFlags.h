@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Velmora::Shared::FeatureFlags {
+namespace Velmora::UI::Shared::FeatureFlags {
 
 // The feature switches of the build, fixed for the life of the process.
 class IFeatureFlags {
@@ -17,4 +17,4 @@ public:
     virtual bool GuidanceWorkflows() const = 0;
 };
 
-}  // namespace Velmora::Shared::FeatureFlags
+}  // namespace Velmora::UI::Shared::FeatureFlags

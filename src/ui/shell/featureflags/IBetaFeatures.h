@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Velmora::Shared::FeatureFlags {
+namespace Velmora::UI::Shared::FeatureFlags {
 
 // Switches of features in trial; this build has none.
 class IBetaFeatures {
@@ -8,4 +8,4 @@ public:
     virtual ~IBetaFeatures() = default;
 };
 
-}  // namespace Velmora::Shared::FeatureFlags
+}  // namespace Velmora::UI::Shared::FeatureFlags

@@ -2,7 +2,7 @@
 
 #include "runtime/tasks/Task.h"
 
-namespace Velmora::Shared::Services {
+namespace Velmora::UI::Shared::Services {
 
 // Takes the member to the login page of the page it belongs to.
 class IAuthNavigationService {
@@ -12,4 +12,4 @@ public:
     virtual Runtime::Task<> NavigateToLoginAsync() = 0;
 };
 
-}  // namespace Velmora::Shared::Services
+}  // namespace Velmora::UI::Shared::Services
