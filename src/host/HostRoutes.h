@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "web/Names.h"
+
 namespace Velmora::Host {
 
 // The in-app routes the host itself compares addresses with.
 class HostRoutes {
 public:
-    static constexpr std::string_view Login = "login";
+    static constexpr std::string_view Login = Names::Routes::Login;
 
     // The first path segment of a base-relative address ("Login/?returnUrl=x" → "Login"):
     // leading '/' skipped, query and fragment cut off.
