@@ -3,6 +3,8 @@
 #include <boost/json/parse.hpp>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "FaultInjectingKeychain.h"
@@ -220,6 +222,41 @@ TEST_F(HostCompositionTest, ASessionEndedByThePipelineSendsThePageToLogin) {
     EXPECT_EQ(CountingLoginNavigation::Calls, 1);
     EXPECT_EQ(page.Provider().GetRequiredService<NavigationManager>()->Uri(),
               "app://velmora/login");
+}
+
+// Only the authenticated client carries the session's bearer token; AuthService sends on the
+// plain one.
+TEST_F(HostCompositionTest, OnlyTheAuthenticatedClientCarriesTheBearerToken) {
+    Velmora::Testing::LoopbackServer server;
+    std::mutex mutex;
+    std::map<std::string, std::string> authorization;
+    auto record = [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        authorization[request.path] = request.get_header_value("Authorization");
+        response.status = request.path.ends_with("login") ? 401 : 200;
+    };
+    server.Server().Post("/api/v1/engagement/track", record);
+    server.Server().Post("/api/v1/auth/login", record);
+    server.Start();
+
+    auto host = Compose(server.Url("/"));
+    const auto accessToken = Shared::Testing::MakeToken(R"("sub":"user-1")");
+    dispatcher.RunUntilComplete(
+        host.Services->GetRequiredService<Shared::Services::ITokenStorage>()->StoreTokensAsync(
+            Shared::Testing::Session(accessToken, "refresh-1", "user-1")));
+    auto page = OpenPage(host, "chat");
+    dispatcher.RunUntilComplete(
+        page.Provider()
+            .GetRequiredService<Shared::Services::IEngagementTrackingService>()
+            ->TrackRawAsync("opened", 1, std::nullopt, "{}"));
+    const auto login = dispatcher.RunUntilComplete(
+        page.Provider().GetRequiredService<AuthService>()->LoginAsync("ann", "wrong"));
+
+    EXPECT_FALSE(login.Success);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(authorization["/api/v1/engagement/track"], "Bearer " + accessToken);
+    ASSERT_TRUE(authorization.contains("/api/v1/auth/login"));
+    EXPECT_EQ(authorization["/api/v1/auth/login"], "");
 }
 
 }  // namespace
