@@ -70,6 +70,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
                             const Runtime::Configuration& configuration,
                             const HostPlatform& platform) {
     std::ostream* console = platform.Console;
+    // The platform pieces first; then the table, its rows numbered in their fixed order.
     services.AddSingleton<Linux::PreferencesFile>(platform.Preferences);
     services.AddSingleton<Linux::IKeychain>(platform.Keychain);
     // The one way out to the system browser, for the views and for the services alike.
