@@ -88,9 +88,7 @@ HostApp HostComposition::CreateHostApp(HostCompositionOptions options) {
 
     const auto serverBaseAddress =
         options.ServerBaseAddress.value_or(std::string(Linux::BuildSettings::ApiBaseAddress));
-    auto configuration = HostConfiguration::Build(
-        options.ConfigurationResource.value_or(HostConfiguration::EmbeddedResource()),
-        serverBaseAddress);
+    auto configuration = HostConfiguration::Build(options.ConfigurationResource, serverBaseAddress);
 
     auto errorReporting = CreateErrorReporting(options);
     auto logging = CreateLogging(options, errorReporting);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/HostConfiguration.h"
 #include "host/linux/IKeychain.h"
 #include "host/linux/IUriLauncher.h"
 #include "runtime/di/ServiceCollection.h"
@@ -18,8 +19,9 @@ namespace Velmora::Host {
 // What the composition takes from its surroundings. The defaults are the client's own; tests
 // replace what they must (a loopback server, a private preferences file, a fake keychain).
 struct HostCompositionOptions {
-    // The configuration JSON; the client's embedded resource by default, nullopt for none.
-    std::optional<std::optional<std::string_view>> ConfigurationResource;
+    // The configuration JSON: the client's embedded resource by default; nullopt for none (the
+    // built-in fallback entries are used then).
+    std::optional<std::string_view> ConfigurationResource = HostConfiguration::EmbeddedResource();
     // The server both named clients talk to; the build's address by default.
     std::optional<std::string> ServerBaseAddress;
     // The preferences file; PreferencesFile::DefaultPath() by default.

@@ -58,8 +58,11 @@ private:
 
 class HostCompositionTest : public ::testing::Test {
 protected:
-    HostApp Compose(std::optional<std::string> serverBaseAddress = std::nullopt) {
+    HostApp Compose(
+        std::optional<std::string> serverBaseAddress = std::nullopt,
+        std::optional<std::string_view> configuration = HostConfiguration::EmbeddedResource()) {
         HostCompositionOptions options;
+        options.ConfigurationResource = configuration;
         options.ServerBaseAddress = serverBaseAddress.value_or("http://127.0.0.1:9/");
         options.PreferencesPath = folder / "config/preferences.json";
         options.ErrorLogFile = folder / "data/error-reports.log";
@@ -137,13 +140,12 @@ TEST_F(HostCompositionTest, ConfigurationFallsBackToTwoEntriesOnlyWithoutTheReso
     EXPECT_EQ(embedded.GetValue(HostConfiguration::ServerBaseAddressKey), std::nullopt);
     EXPECT_EQ(embedded.GetValue("ApiConfiguration:Version"), "v1");
 
-    const auto fallback = HostConfiguration::Build(std::nullopt, "https://api.example/");
-    EXPECT_EQ(fallback.ToJson(), boost::json::parse(R"({
+    auto host = Compose("https://api.example/", std::nullopt);
+    EXPECT_EQ(host.Configuration.ToJson(), boost::json::parse(R"({
         "Logging": {"LogLevel": {"Default": "Information"}},
         "ApiConfiguration": {"BaseAddress": "https://api.example/"}})"));
 
     // Both named clients use the server address of the build, never the configuration's.
-    auto host = Compose("https://api.example/");
     auto clients = host.Services->GetRequiredService<Runtime::IHttpClientFactory>();
     EXPECT_EQ(clients->CreateClient(HostComposition::PlainClientName)->BaseAddress(),
               "https://api.example/");
