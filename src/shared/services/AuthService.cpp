@@ -242,16 +242,21 @@ Runtime::Task<AuthService::LoginResult> AuthService::DomainLoginAsync(
 // --- Refresh ---
 
 Runtime::Task<bool> AuthService::RefreshTokenAsync(bool force) {
-    if (!force && refreshLock_.IsHolderCallingOut()) {
-        // The refresh that holds the lock has just stored new tokens (or cleared them) and is
-        // telling the host, which may read the token again from here. Waiting for the lock would
-        // never end, and the store already holds that refresh's outcome: answer from it.
-        const auto stored = co_await tokenStorage_->GetAccessTokenAsync();
-        co_return !IsNullOrEmpty(stored);
-    }
+    if (refreshLock_.IsCalledOutByHolder()) co_return co_await AnswerWithinCallOutAsync(force);
     co_await refreshLock_.WaitAsync();
     SessionRefreshLock::Holder holder(refreshLock_);
     co_return co_await RefreshUnderLockAsync(force);
+}
+
+Runtime::Task<bool> AuthService::AnswerWithinCallOutAsync(bool force) {
+    // Reached from the notification or failure event of the refresh that holds the lock, which
+    // waits for this call: waiting for the lock would never end. That refresh has just stored its
+    // outcome, so a usable stored token is the answer; without one (cleared, or already expired
+    // by a clock running ahead of the server's) and for a forced refresh, nothing can be renewed
+    // from here and the answer is false.
+    if (force) co_return false;
+    const auto stored = co_await tokenStorage_->GetAccessTokenAsync();
+    co_return !IsNullOrEmpty(stored) && !tokenManager_->IsTokenExpired(*stored);
 }
 
 Runtime::Task<bool> AuthService::RefreshUnderLockAsync(bool force) {

@@ -8,6 +8,7 @@
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/logging/LoggerFactory.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 #include "shared/auth/AuthTestSupport.h"
 #include "shared/services/ClaimTypes.h"
 #include "shared/services/UnauthorizedAccessException.h"
@@ -314,18 +315,52 @@ TEST_F(AuthServiceTest, ConcurrentRefreshesOfSeveralInstancesSendOneRequest) {
 TEST_F(AuthServiceTest, ANotificationThatReadsTheTokenAgainDuringTheRefreshDoesNotDeadlock) {
     // The clock runs ahead of the server's: the token the refresh stores already counts as
     // expired, so the notifier's re-read asks for a refresh while the refresh holds the lock.
+    // It is not handed the expired token, and nothing waits or is sent again.
     const std::string alreadyExpired = MakeToken(R"("sub":"1001")", -1min);
     StoreSession(ExpiredToken());
     Answer({{std::string(RefreshPath), {200, SessionJson(alreadyExpired, "refresh-2", "1001")}}});
     const auto provider = rig.NewService();  // the provider reads through an instance of its own
-    std::optional<std::string> reread;
-    rig.Notifier->SetHandler(
-        [&]() -> Runtime::Task<> { reread = co_await provider->TryGetAccessTokenAsync(); });
+    std::optional<std::string> reread = "not read";
+    bool forcedFromNotification = true;
+    rig.Notifier->SetHandler([&]() -> Runtime::Task<> {
+        reread = co_await provider->TryGetAccessTokenAsync();
+        forcedFromNotification = co_await provider->RefreshTokenAsync(true);
+    });
 
     EXPECT_TRUE(Run(service->RefreshTokenAsync(false)));
 
-    EXPECT_EQ(reread, alreadyExpired);
+    EXPECT_EQ(reread, std::nullopt);
+    EXPECT_FALSE(forcedFromNotification);
     EXPECT_EQ(rig.Server->RequestsTo(std::string(RefreshPath)).size(), 1u);
+}
+
+TEST_F(AuthServiceTest, ACallerOutsideTheNotificationWaitsForTheRefreshAndRenewsAnExpiredToken) {
+    // While the notification of a refresh runs (here: until the test lets it end), a caller not
+    // reached from it gets no stored expired token: it waits for the lock, then refreshes.
+    const std::string alreadyExpired = MakeToken(R"("sub":"1001")", -1min);
+    const std::string fresh = MakeToken(R"("sub":"1001")");
+    StoreSession(ExpiredToken());
+    Answer({{std::string(RefreshPath), {200, SessionJson(alreadyExpired, "refresh-2", "1001")}}});
+    Runtime::TaskCompletionSource<> notificationMayEnd;
+    Runtime::TaskCompletionSource<> notifying;
+    rig.Notifier->SetHandler([&, first = true]() mutable -> Runtime::Task<> {
+        if (!std::exchange(first, false)) co_return;
+        notifying.TrySetResult();
+        co_await notificationMayEnd.Task();
+    });
+    const auto notifyingRefresh = service->RefreshTokenAsync(false);
+    Run(notifying.Task());
+
+    const auto other = rig.NewService(nullptr, /*ownClient=*/true);
+    const auto outside = other->GetAccessTokenAsync();
+    loop.RunUntilIdle();
+    EXPECT_FALSE(outside.IsCompleted());
+
+    Answer({{std::string(RefreshPath), {200, SessionJson(fresh, "refresh-3", "1001")}}});
+    notificationMayEnd.TrySetResult();
+    EXPECT_TRUE(Run(notifyingRefresh));
+    EXPECT_EQ(Run(outside), fresh);
+    EXPECT_EQ(rig.Server->RequestsTo(std::string(RefreshPath)).size(), 2u);
 }
 
 TEST_F(AuthServiceTest, AFailureHandlerThatAsksForTheTokenDoesNotDeadlock) {
