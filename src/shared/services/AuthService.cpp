@@ -1,7 +1,5 @@
 #include "shared/services/AuthService.h"
 
-#include <boost/json/parse.hpp>
-
 #include <exception>
 #include <utility>
 
@@ -9,6 +7,7 @@
 #include "runtime/http/HttpOrigin.h"
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/http/JsonContent.h"
+#include "runtime/json/JsonException.h"
 #include "runtime/json/JsonSerializer.h"
 #include "runtime/tasks/OperationCanceledException.h"
 #include "runtime/text/TextCompare.h"
@@ -82,9 +81,13 @@ std::optional<std::string> LoginErrorMessage(std::string body) {
 // error object, else the raw body (which may be empty).
 std::string CreateAccountErrorMessage(const std::string& body) {
     std::optional<std::string> message;
-    boost::system::error_code error;
-    const boost::json::value document = boost::json::parse(body, error);
-    if (!error && document.is_object()) {
+    boost::json::value document;
+    try {
+        document = JsonSerializer::Parse(body);
+    } catch (const Runtime::JsonException&) {
+        // Not JSON: the raw body is the message.
+    }
+    if (document.is_object()) {
         const auto* member = document.as_object().if_contains(AuthService::ErrorMessageProperty);
         if (member != nullptr && member->is_string()) {
             message = std::string(member->as_string());

@@ -178,8 +178,13 @@ TEST_F(AuthServiceTest, RefusedAccountCreationYieldsTheServerMessageOrTheRawBody
         std::optional<std::string> Message;
         bool RateLimited;
     };
+    const std::string deepDetail = R"(,"detail":)" + std::string(40, '[') + std::string(40, ']');
+    const std::string tooDeep =
+        R"({"message":"x","detail":)" + std::string(70, '[') + std::string(70, ']') + "}";
     const Case cases[] = {
         {429, R"({"message":"never read"})", std::nullopt, true},
+        {400, R"({"message":"Nested detail")" + deepDetail + "}", "Nested detail", false},
+        {400, tooDeep, tooDeep, false},
         {400, R"({"message":"Email already registered"})", "Email already registered", false},
         {400, "Passwords differ", "Passwords differ", false},
         {400, "[1,2]", "[1,2]", false},
