@@ -27,6 +27,8 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "shared/services/IPushNotificationService.h"
+#include "shared/services/IPushPromptCoordinator.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/shared/FakeAuthStateNotifier.h"
 #include "support/shared/FakeDeviceInfoService.h"
@@ -213,6 +215,13 @@ private:
     std::mutex mutex_;
     std::vector<Runtime::EventSubscription> subscriptions_;
 };
+
+// The notification permission prompt resolves both push services as optional ones; the desktop
+// registers neither, so it finds none and never shows.
+TEST_F(AuthIntegrationTest, ThePushServicesAreOptionalAndAbsent) {
+    EXPECT_EQ(page->Provider().GetService<Services::IPushPromptCoordinator>(), nullptr);
+    EXPECT_EQ(page->Provider().GetService<Services::IPushNotificationService>(), nullptr);
+}
 
 TEST_F(AuthIntegrationTest, SignInStoresTheThreeValues) {
     const auto result = Run(pageAuth->LoginAsync("member", std::string(Password)));
