@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server-model/ModelNames.h"
+#include "server-model/migrations/ContextMigration.h"
 #include "server-model/migrations/MigrationChain.h"
 #include "server-model/migrations/MigrationError.h"
 #include "server-model/migrations/MigrationNames.h"
@@ -134,6 +135,24 @@ TEST(ApplicationDbContextModelSnapshot, EqualsTheLastTargetModelPlusTheKnownDiff
     EXPECT_EQ(ModelComparer::Describe(actual), ModelComparer::Describe(expected));
 }
 
+TEST(IdentityStoreChain, EveryMigrationAndTheSnapshotAreBoundToTheIdentityContext) {
+    const std::type_info& context = typeid(Identity::ApplicationDbContext);
+    for (std::size_t i = 0; i < Chain().Size(); ++i) {
+        EXPECT_EQ(Chain().At(i).ContextType(), context) << Chain().At(i).Name();
+    }
+    EXPECT_EQ(ApplicationDbContextModelSnapshot().ContextType(), context);
+}
+
+// The snapshot records the model the identity context configures.
+TEST(ApplicationDbContextModelSnapshot, EqualsTheContextsConfiguredModel) {
+    const auto snapshot = ApplicationDbContextModelSnapshot().GetModel();
+    ModelComparer::Options options;
+    options.CompareOrder = false;
+    EXPECT_EQ(ModelComparer::Describe(ModelComparer::Compare(
+                  Identity::ApplicationDbContext::BuiltModel(), snapshot, options)),
+              "");
+}
+
 TEST(ApplicationDbContextModelSnapshot, DeclaresTheEntityBlocksInItsOwnOrder) {
     const auto snapshot = ApplicationDbContextModelSnapshot().GetModel();
     std::vector<std::string> tables;
@@ -156,7 +175,7 @@ TEST(ApplicationDbContextModelSnapshot, DeclaresTheEntityBlocksInItsOwnOrder) {
 }
 
 // A migration only for building test chains.
-class NamedMigration final : public Migration {
+class NamedMigration final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     explicit NamedMigration(std::string id) : id_(std::move(id)) {}
     std::string_view Id() const override { return id_; }
