@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server-model/GoldenFile.h"
+#include "server-model/contexts/ApplicationDbContext.h"
 #include "server-model/contexts/VelmoraContext.h"
 #include "server-model/modeling/ModelBuilder.h"
 #include "server-model/modeling/ModelError.h"
@@ -35,6 +36,30 @@ TEST_P(SqlServerGoldenTest, TableScriptMatchesTheReviewedText) {
 INSTANTIATE_TEST_SUITE_P(SqlServerSchemaGenerator, SqlServerGoldenTest,
                          testing::Values("Agreement", "AnnouncementTranslation", "AspNetUser",
                                          "Message", "MessageImage", "SharedMessage", "Thread"));
+
+std::size_t CountOf(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The whole script of each context, table by table, against its reviewed text.
+TEST(SqlServerSchemaGenerator, EachContextsScriptMatchesTheReviewedText) {
+    struct Case {
+        std::string Golden;
+        const Modeling::Model& Model;
+    };
+    const Case cases[] = {
+        {"VelmoraContext.sqlserver.sql", Models::VelmoraContext::BuiltModel()},
+        {"ApplicationDbContext.sqlserver.sql", Identity::ApplicationDbContext::BuiltModel()},
+    };
+    for (const Case& c : cases) {
+        const auto script = SqlServerSchemaGenerator::GenerateSchema(c.Model);
+        EXPECT_EQ(CountOf(script, "CREATE TABLE "), c.Model.EntityTypes.size()) << c.Golden;
+        const auto problem = Tests::CompareWithGolden(c.Golden, script);
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
+}
 
 TEST(SqlServerSchemaGenerator, QuotesIdentifiersAndLiteralsSafely) {
     EXPECT_EQ(SqlServerSchemaGenerator::Quote("odd]name"), "[odd]]name]");

@@ -9,25 +9,29 @@ namespace {
 
 using Velmora::Shared::Models::Gamification::GamificationConstants;
 
-TEST(GamificationConstantsTest, TableHasThirtyAscendingLevelsWithTenTitles) {
-    const auto& levels = GamificationConstants::Levels;
-    ASSERT_EQ(levels.size(), 30u);
-    std::set<std::string_view> titles;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        EXPECT_EQ(levels[i].Level, static_cast<int>(i) + 1);
-        if (i > 0) {
-            EXPECT_LT(levels[i - 1].MinPoints, levels[i].MinPoints);
-        }
-        if (i < 10) {
-            EXPECT_FALSE(levels[i].Title.empty());
-            titles.insert(levels[i].Title);
-        } else {
-            EXPECT_TRUE(levels[i].Title.empty());
+// Every threshold of the level table: the total that reaches a level gives it, one point less
+// gives the level below and names this threshold as the next one. Levels 1 to 10 have titles.
+TEST(GamificationConstantsTest, EveryThresholdStartsItsLevel) {
+    constexpr int thresholds[] = {0,      50,     150,    350,     600,     1'000,  1'500,  2'500,
+                                  4'000,  6'000,  7'500,  9'500,   12'000,  15'000, 18'500, 22'500,
+                                  27'000, 32'000, 37'500, 43'500,  50'000,  57'000, 64'500, 72'500,
+                                  81'000, 90'000, 99'500, 109'500, 120'000, 131'000};
+    for (int level = 1; level <= 30; ++level) {
+        const int threshold = thresholds[level - 1];
+        SCOPED_TRACE(threshold);
+        const auto [reached, title] = GamificationConstants::GetLevelForPoints(threshold);
+        EXPECT_EQ(reached, level);
+        EXPECT_EQ(title.empty(), level > 10);
+        if (level > 1) {
+            EXPECT_EQ(GamificationConstants::GetLevelForPoints(threshold - 1).first, level - 1);
+            EXPECT_EQ(GamificationConstants::GetPointsForNextLevel(threshold - 1), threshold);
         }
     }
+    std::set<std::string_view> titles;
+    for (int level = 1; level <= 10; ++level) {
+        titles.insert(GamificationConstants::GetLevelForPoints(thresholds[level - 1]).second);
+    }
     EXPECT_EQ(titles.size(), 10u);
-    EXPECT_EQ(levels.front().MinPoints, 0);
-    EXPECT_EQ(levels.back().MinPoints, 131'000);
 }
 
 TEST(GamificationConstantsTest, LookUpsAtTheEdges) {

@@ -82,6 +82,17 @@ TEST(TokenManagerTest, UnreadableTokensThrowInsteadOfCountingAsExpired) {
     EXPECT_THROW(reader.GetEntitlement("", "sub"), MalformedTokenException);
 }
 
+// The reader allows the JSON codec's nesting depth, no less and no more.
+TEST(TokenManagerTest, PayloadsAreReadToTheCodecsNestingDepth) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const TokenManager reader;
+    const auto claims = reader.GetClaimsFromToken(
+        MakeToken(R"({"sub":"1001","scopes":)" + nested(40) + R"(,"exp":99999999999})"));
+    EXPECT_EQ(claims.at("sub"), "1001");
+    EXPECT_THROW(reader.GetClaimsFromToken(MakeToken(R"({"scopes":)" + nested(70) + "}")),
+                 MalformedTokenException);
+}
+
 TEST(TokenManagerTest, ExpiryIsStrictlyEarlierThanNow) {
     using Clock = TokenManager::Clock;
     const Clock::time_point now{std::chrono::seconds(1'700'000'000)};

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "runtime/tasks/AsyncLocal.h"
 #include "runtime/tasks/Dispatcher.h"
 #include "runtime/tasks/TaskState.h"
 
@@ -26,7 +27,9 @@ struct FinalAwaiter {
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> handle) const noexcept {
         std::shared_ptr<TaskState<T>> state = std::move(handle.promise().state);
+        AsyncContext::Snapshot callerContext = std::move(handle.promise().callerContext);
         handle.destroy();
+        AsyncContext::Restore(std::move(callerContext));
         state->MarkCompleted();
     }
     void await_resume() const noexcept {}
@@ -35,6 +38,9 @@ struct FinalAwaiter {
 template <class T>
 struct PromiseBase {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    // The context of the code that started the coroutine, handed back to it when the coroutine
+    // first suspends or ends.
+    AsyncContext::Snapshot callerContext = AsyncContext::Current();
 
     Task<T> get_return_object();
     // Tasks start eagerly and run synchronously until their first suspension.
@@ -63,9 +69,24 @@ public:
         : state_(std::move(state)), continueOnCapturedDispatcher_(continueOnCapturedDispatcher) {}
 
     bool await_ready() const noexcept { return state_->IsCompleted(); }
-    bool await_suspend(std::coroutine_handle<> awaiting) {
+    // The awaiting coroutine resumes under the async context it had; its caller gets its own
+    // context back while it waits.
+    template <class Promise>
+    bool await_suspend(std::coroutine_handle<Promise> awaiting) {
         Dispatcher* dispatcher = continueOnCapturedDispatcher_ ? Dispatcher::Current() : nullptr;
-        return state_->TryAddContinuation([awaiting] { awaiting.resume(); }, dispatcher);
+        AsyncContext::Snapshot flowing = AsyncContext::Current();
+        AsyncContext::Snapshot callers = flowing;
+        if constexpr (requires { awaiting.promise().callerContext; }) {
+            callers = awaiting.promise().callerContext;  // read before the frame may resume
+        }
+        const bool suspended = state_->TryAddContinuation(
+            [awaiting, flowing = std::move(flowing)] {
+                AsyncContext::Scope scope(flowing);
+                awaiting.resume();
+            },
+            dispatcher);
+        if (suspended) AsyncContext::Restore(std::move(callers));
+        return suspended;
     }
     T await_resume() { return state_->TakeResult(); }
 

@@ -118,19 +118,19 @@ void ConfigureSharedMessage(Builder<SharedMessage>& entity) {
         .HasColumnType(Sql::MainDateTimeType)
         .HasDefaultValueSql(Sql::MainAlternateCurrentTimeDefault);
     entity.Property(&E::ExpirationDate).HasColumnType(Sql::MainDateTimeType);
-    // Client set-null on a required key: the database takes no action, so a shared message or
-    // member cannot be deleted while share rows name it.
+    // No action: a required key cannot be set to null, so a shared message or member cannot be
+    // deleted while share rows name it.
     entity.HasOne(&E::Message)
         .WithMany()
         .HasForeignKey(&E::MessageId)
         .IsRequired()
-        .OnDelete(DeleteBehavior::ClientSetNull)
+        .OnDelete(DeleteBehavior::NoAction)
         .HasConstraintName(Names::ForeignKeys::SharedMessagesMessage);
     entity.HasOne(&E::AspNetUser)
         .WithMany()
         .HasForeignKey(&E::AspNetUserId)
         .IsRequired()
-        .OnDelete(DeleteBehavior::ClientSetNull)
+        .OnDelete(DeleteBehavior::NoAction)
         .HasConstraintName(Names::ForeignKeys::SharedMessagesUser);
 }
 

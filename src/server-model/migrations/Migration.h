@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "server-model/migrations/MigrationBuilder.h"
@@ -23,6 +24,8 @@ public:
     // recorded.
     virtual std::string_view Id() const = 0;
     std::string_view Name() const;
+    // The context type whose schema the migration changes.
+    virtual const std::type_info& ContextType() const = 0;
 
     std::vector<MigrationOperation> UpOperations() const;
     std::vector<MigrationOperation> DownOperations() const;

@@ -58,9 +58,9 @@ inline constexpr std::string_view MaxIdentifierLength = "Model:MaxIdentifierLeng
 inline constexpr std::string_view IdentitySeed = "Model:IdentityColumnSeed";
 inline constexpr std::string_view IdentityIncrement = "Model:IdentityColumnIncrement";
 
-inline constexpr std::int64_t MaxIdentifierLengthValue = 128;
+inline constexpr std::int32_t MaxIdentifierLengthValue = 128;
 inline constexpr std::int64_t IdentitySeedValue = 1;
-inline constexpr std::int64_t IdentityIncrementValue = 1;
+inline constexpr std::int32_t IdentityIncrementValue = 1;
 }  // namespace Annotations
 
 // The product-version values along the chain (1 to 6) and of the current model.
@@ -77,28 +77,28 @@ inline constexpr std::string_view Current = "1.5.0";
 // Entity types by their full type names: the identity store's own types, and
 // the role and link types of the identity store base (all with text keys).
 namespace Entities {
-inline constexpr std::string_view ApplicationUser = "Velmora.ServerModel.Identity.ApplicationUser";
-inline constexpr std::string_view RefreshToken = "Velmora.ServerModel.Identity.RefreshToken";
-inline constexpr std::string_view RevokedToken = "Velmora.ServerModel.Identity.RevokedToken";
+inline constexpr std::string_view ApplicationUser = "Velmora.ClassLibrary.Identity.ApplicationUser";
+inline constexpr std::string_view RefreshToken = "Velmora.ClassLibrary.Identity.RefreshToken";
+inline constexpr std::string_view RevokedToken = "Velmora.ClassLibrary.Identity.RevokedToken";
 inline constexpr std::string_view DownloadClickEvent =
-    "Velmora.ServerModel.Identity.DownloadClickEvent";
-inline constexpr std::string_view UserDeviceToken = "Velmora.ServerModel.Identity.UserDeviceToken";
+    "Velmora.ClassLibrary.Identity.DownloadClickEvent";
+inline constexpr std::string_view UserDeviceToken = "Velmora.ClassLibrary.Identity.UserDeviceToken";
 inline constexpr std::string_view InAppEventContent =
-    "Velmora.ServerModel.Identity.InAppEventContent";
+    "Velmora.ClassLibrary.Identity.InAppEventContent";
 inline constexpr std::string_view Zentra2026ContestEntry =
-    "Velmora.ServerModel.Identity.Zentra2026ContestEntry";
+    "Velmora.ClassLibrary.Identity.Zentra2026ContestEntry";
 
 inline constexpr std::string_view IdentityRole = "Velmora.ServerModel.IdentityStore.IdentityRole";
 inline constexpr std::string_view IdentityRoleClaim =
-    "Velmora.ServerModel.IdentityStore.IdentityRoleClaim";
+    "Velmora.ServerModel.IdentityStore.IdentityRoleClaim<string>";
 inline constexpr std::string_view IdentityUserClaim =
-    "Velmora.ServerModel.IdentityStore.IdentityUserClaim";
+    "Velmora.ServerModel.IdentityStore.IdentityUserClaim<string>";
 inline constexpr std::string_view IdentityUserLogin =
-    "Velmora.ServerModel.IdentityStore.IdentityUserLogin";
+    "Velmora.ServerModel.IdentityStore.IdentityUserLogin<string>";
 inline constexpr std::string_view IdentityUserRole =
-    "Velmora.ServerModel.IdentityStore.IdentityUserRole";
+    "Velmora.ServerModel.IdentityStore.IdentityUserRole<string>";
 inline constexpr std::string_view IdentityUserToken =
-    "Velmora.ServerModel.IdentityStore.IdentityUserToken";
+    "Velmora.ServerModel.IdentityStore.IdentityUserToken<string>";
 }  // namespace Entities
 
 // The identity store's own tables (each named after its entity set).

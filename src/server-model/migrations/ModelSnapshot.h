@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "server-model/modeling/Model.h"
 #include "server-model/modeling/ModelBuilder.h"
 
@@ -11,6 +13,9 @@ namespace Velmora::ServerModel::Migrations {
 class ModelSnapshot {
 public:
     virtual ~ModelSnapshot() = default;
+
+    // The context type whose model this is.
+    virtual const std::type_info& ContextType() const = 0;
 
     // The model, built (conventions applied and checked).
     Modeling::Model GetModel() const {

@@ -6,7 +6,7 @@
 
 namespace Velmora::ServerModel::Modeling {
 
-ModelBuilder& ModelBuilder::HasAnnotation(std::string name, ConstantValue value) {
+ModelBuilder& ModelBuilder::HasAnnotation(std::string name, AnnotationValue value) {
     for (auto& annotation : model_.Annotations) {
         if (annotation.Name == name) {
             annotation.Value = std::move(value);

@@ -7,6 +7,7 @@
 
 #include "server-model/modeling/ConstantValue.h"
 #include "server-model/modeling/Model.h"
+#include "server-model/modeling/ModelAnnotation.h"
 #include "server-model/modeling/NamedEntityTypeBuilder.h"
 
 namespace Velmora::ServerModel::Modeling {
@@ -19,7 +20,7 @@ class EntityTypeBuilder;
 // the result. Typed registration lives in EntityTypeBuilder.h.
 class ModelBuilder {
 public:
-    ModelBuilder& HasAnnotation(std::string name, ConstantValue value);
+    ModelBuilder& HasAnnotation(std::string name, AnnotationValue value);
 
     // The entity type called `name`, added at the end of the model when it is new.
     NamedEntityTypeBuilder Entity(std::string_view name);

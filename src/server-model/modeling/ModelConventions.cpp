@@ -9,8 +9,10 @@
 namespace Velmora::ServerModel::Modeling {
 namespace {
 
-// "Velmora.ClassLibrary.Identity.RefreshToken" -> "RefreshToken".
+// "Velmora.ClassLibrary.Identity.RefreshToken" -> "RefreshToken";
+// "Velmora.ServerModel.IdentityStore.IdentityUserRole<string>" -> "IdentityUserRole".
 std::string_view ShortName(std::string_view name) {
+    name = name.substr(0, name.find('<'));
     const auto dot = name.rfind('.');
     return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }

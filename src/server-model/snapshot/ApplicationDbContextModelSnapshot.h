@@ -1,6 +1,7 @@
 #pragma once
 
-#include "server-model/migrations/ModelSnapshot.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextModelSnapshot.h"
 
 namespace Velmora::ServerModel::Migrations {
 
@@ -13,7 +14,8 @@ namespace Velmora::ServerModel::Migrations {
 // DownloadClickEvents, UserDeviceTokens, InAppEventContents and
 // Zentra2026ContestEntries stand here only, and no migration of the chain
 // creates them.
-class ApplicationDbContextModelSnapshot final : public ModelSnapshot {
+class ApplicationDbContextModelSnapshot final
+    : public ContextModelSnapshot<Identity::ApplicationDbContext> {
 public:
     ApplicationDbContextModelSnapshot() = default;
 

@@ -1,7 +1,5 @@
 #include "shared/services/AuthService.h"
 
-#include <boost/json/parse.hpp>
-
 #include <exception>
 #include <utility>
 
@@ -9,6 +7,7 @@
 #include "runtime/http/HttpOrigin.h"
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/http/JsonContent.h"
+#include "runtime/json/JsonException.h"
 #include "runtime/json/JsonSerializer.h"
 #include "runtime/tasks/OperationCanceledException.h"
 #include "runtime/text/TextCompare.h"
@@ -82,9 +81,13 @@ std::optional<std::string> LoginErrorMessage(std::string body) {
 // error object, else the raw body (which may be empty).
 std::string CreateAccountErrorMessage(const std::string& body) {
     std::optional<std::string> message;
-    boost::system::error_code error;
-    const boost::json::value document = boost::json::parse(body, error);
-    if (!error && document.is_object()) {
+    boost::json::value document;
+    try {
+        document = JsonSerializer::Parse(body);
+    } catch (const Runtime::JsonException&) {
+        // Not JSON: the raw body is the message.
+    }
+    if (document.is_object()) {
         const auto* member = document.as_object().if_contains(AuthService::ErrorMessageProperty);
         if (member != nullptr && member->is_string()) {
             message = std::string(member->as_string());
@@ -242,16 +245,21 @@ Runtime::Task<AuthService::LoginResult> AuthService::DomainLoginAsync(
 // --- Refresh ---
 
 Runtime::Task<bool> AuthService::RefreshTokenAsync(bool force) {
-    if (!force && refreshLock_.IsHolderCallingOut()) {
-        // The refresh that holds the lock has just stored new tokens (or cleared them) and is
-        // telling the host, which may read the token again from here. Waiting for the lock would
-        // never end, and the store already holds that refresh's outcome: answer from it.
-        const auto stored = co_await tokenStorage_->GetAccessTokenAsync();
-        co_return !IsNullOrEmpty(stored);
-    }
+    if (refreshLock_.IsCalledOutByHolder()) co_return co_await AnswerWithinCallOutAsync(force);
     co_await refreshLock_.WaitAsync();
     SessionRefreshLock::Holder holder(refreshLock_);
     co_return co_await RefreshUnderLockAsync(force);
+}
+
+Runtime::Task<bool> AuthService::AnswerWithinCallOutAsync(bool force) {
+    // Reached from the notification or failure event of the refresh that holds the lock, which
+    // waits for this call: waiting for the lock would never end. That refresh has just stored its
+    // outcome, so a usable stored token is the answer; without one (cleared, or already expired
+    // by a clock running ahead of the server's) and for a forced refresh, nothing can be renewed
+    // from here and the answer is false.
+    if (force) co_return false;
+    const auto stored = co_await tokenStorage_->GetAccessTokenAsync();
+    co_return !IsNullOrEmpty(stored) && !tokenManager_->IsTokenExpired(*stored);
 }
 
 Runtime::Task<bool> AuthService::RefreshUnderLockAsync(bool force) {

@@ -107,6 +107,9 @@ public:
     // Exchanges the refresh token for new tokens under the process-wide lock. Without `force`,
     // a stored unexpired access token (perhaps just refreshed by another caller) yields true at
     // once. A server that cannot be reached yields false and keeps the tokens.
+    // Called from the state notification or the failure event of a refresh (which holds the
+    // lock), it neither waits nor sends: a non-forced call yields whether the stored token is
+    // usable, a forced one yields false.
     Runtime::Task<bool> RefreshTokenAsync(bool force);
     // Revokes the refresh token on the server; on success clears the tokens and the header.
     Runtime::Task<bool> RevokeTokenAsync();
@@ -173,6 +176,7 @@ private:
     Runtime::Task<> CompleteSignInAsync(Models::Auth::LoginResponse response, bool raiseBadges);
     Runtime::Task<> NotifyStateChangedAsync();
     Runtime::Task<bool> RefreshUnderLockAsync(bool force);
+    Runtime::Task<bool> AnswerWithinCallOutAsync(bool force);
     Runtime::Task<std::string> GetClaimAsync(std::string_view claimType);
     template <class TResponse>
     Runtime::Task<bool> ToggleSettingAsync(std::string path, bool enabled);

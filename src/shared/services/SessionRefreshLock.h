@@ -1,7 +1,6 @@
 #pragma once
 
-#include <atomic>
-
+#include "runtime/tasks/AsyncLocal.h"
 #include "runtime/tasks/AsyncSemaphore.h"
 #include "runtime/tasks/Task.h"
 
@@ -14,8 +13,9 @@ namespace Velmora::Shared::Services {
 // the re-check under it, lets a later caller find the fresh token and send nothing.
 //
 // While the holder awaits a callback (the authentication-state notification or the
-// authentication-failed event) it marks itself as calling out: code reached from that callback
-// must not wait for the lock the holder keeps.
+// authentication-failed event) it marks that callback's call chain as calling out: code reached
+// from that callback must not wait for the lock the holder keeps. The mark flows only down that
+// chain (an AsyncLocal); every other caller, even while the callback runs, waits as usual.
 class SessionRefreshLock {
 public:
     // The lock every AuthService of the process uses.
@@ -37,26 +37,29 @@ public:
         SessionRefreshLock* lock_;
     };
 
-    // Marks the holder as calling out for its lifetime.
+    // Marks the work the holder starts during its lifetime as called out by the holder.
     class [[nodiscard]] CallOut {
     public:
-        explicit CallOut(SessionRefreshLock& lock) : lock_(&lock) { ++lock_->callOuts_; }
+        explicit CallOut(SessionRefreshLock& lock) : scope_(lock.calledOutBy_.Set(&lock)) {}
         CallOut(const CallOut&) = delete;
         CallOut& operator=(const CallOut&) = delete;
-        ~CallOut() { --lock_->callOuts_; }
 
     private:
-        SessionRefreshLock* lock_;
+        Runtime::AsyncContext::Scope scope_;
     };
 
     // Completes once the caller holds the lock; wrap the rest of the work in a Holder.
     Runtime::Task<> WaitAsync() { return semaphore_.WaitAsync(); }
 
-    bool IsHolderCallingOut() const { return callOuts_.load() > 0; }
+    // True in code reached from a callback of the holder of this lock.
+    bool IsCalledOutByHolder() const {
+        const SessionRefreshLock* const* caller = calledOutBy_.Value();
+        return caller != nullptr && *caller == this;
+    }
 
 private:
     Runtime::AsyncSemaphore semaphore_{1, 1};
-    std::atomic<int> callOuts_{0};
+    Runtime::AsyncLocal<const SessionRefreshLock*> calledOutBy_;
 };
 
 }  // namespace Velmora::Shared::Services

@@ -1,6 +1,5 @@
 #include "shared/services/TokenManager.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
@@ -9,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/json/JsonException.h"
+#include "runtime/json/JsonSerializer.h"
 #include "runtime/text/Base64.h"
 #include "shared/services/MalformedTokenException.h"
 
@@ -25,10 +26,14 @@ boost::json::object DecodeJsonPart(std::string_view part, const char* name) {
         throw MalformedTokenException(std::string("The JWT ") + name +
                                       " is not Base64url: " + error.what());
     }
-    boost::system::error_code error;
-    boost::json::value value = boost::json::parse(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
-    if (error || !value.is_object()) {
+    boost::json::value value;
+    try {
+        value = Runtime::JsonSerializer::Parse(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const Runtime::JsonException&) {
+        // Reported below with the part's name.
+    }
+    if (!value.is_object()) {
         throw MalformedTokenException(std::string("The JWT ") + name + " is not a JSON object.");
     }
     return std::move(value.as_object());

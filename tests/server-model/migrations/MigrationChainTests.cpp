@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server-model/ModelNames.h"
+#include "server-model/migrations/ContextMigration.h"
 #include "server-model/migrations/MigrationChain.h"
 #include "server-model/migrations/MigrationError.h"
 #include "server-model/migrations/MigrationNames.h"
@@ -15,6 +16,7 @@
 #include "server-model/migrations/chain/IdentityStoreChain.h"
 #include "server-model/modeling/ModelComparer.h"
 #include "server-model/snapshot/ApplicationDbContextModelSnapshot.h"
+#include "server-model/sql/SqlServerTypeMapper.h"
 
 namespace Velmora::ServerModel::Migrations {
 namespace {
@@ -134,6 +136,84 @@ TEST(ApplicationDbContextModelSnapshot, EqualsTheLastTargetModelPlusTheKnownDiff
     EXPECT_EQ(ModelComparer::Describe(actual), ModelComparer::Describe(expected));
 }
 
+// Every target model and the snapshot state the identifier length and the identity increment as
+// 32-bit integers and the identity seed as a 64-bit one, and name the own entity types in the
+// service's class-library namespace.
+TEST(IdentityStoreChain, AnnotationsKeepTheirWidthsAndTypeNamesTheirNamespace) {
+    std::vector<Model> models;
+    for (std::size_t i = 0; i < Chain().Size(); ++i) models.push_back(Chain().At(i).TargetModel());
+    models.push_back(ApplicationDbContextModelSnapshot().GetModel());
+    for (const Model& model : models) {
+        EXPECT_EQ(std::get<std::int32_t>(
+                      model.FindAnnotation(Names::Annotations::MaxIdentifierLength)->Value),
+                  128);
+        EXPECT_EQ(
+            std::get<std::int64_t>(model.FindAnnotation(Names::Annotations::IdentitySeed)->Value),
+            1);
+        EXPECT_EQ(std::get<std::int32_t>(
+                      model.FindAnnotation(Names::Annotations::IdentityIncrement)->Value),
+                  1);
+        EXPECT_NE(model.FindEntity("Velmora.ClassLibrary.Identity.ApplicationUser"), nullptr);
+        EXPECT_NE(model.FindEntity("Velmora.ClassLibrary.Identity.RefreshToken"), nullptr);
+    }
+}
+
+TEST(IdentityStoreChain, EveryMigrationAndTheSnapshotAreBoundToTheIdentityContext) {
+    const std::type_info& context = typeid(Identity::ApplicationDbContext);
+    for (std::size_t i = 0; i < Chain().Size(); ++i) {
+        EXPECT_EQ(Chain().At(i).ContextType(), context) << Chain().At(i).Name();
+    }
+    EXPECT_EQ(ApplicationDbContextModelSnapshot().ContextType(), context);
+}
+
+// The context's model in the form of a recorded one: entity types named by their full type names,
+// column types resolved by the type mapper, and only the facts a recorded model carries (no
+// entity sets, configuration steps or construction defaults; the model-wide annotations are
+// recorded only, so they come from `recorded`).
+Model AsRecorded(Model model, const Model& recorded) {
+    auto fullName = [&](const std::string& name) {
+        for (const auto& entity : recorded.EntityTypes) {
+            const std::string_view full = entity.Name;
+            const auto generic = full.find('<');
+            const auto shortStart = full.rfind('.', generic) + 1;
+            if (full.substr(shortStart, generic - shortStart) == name) return entity.Name;
+        }
+        return name;
+    };
+    for (auto& entity : model.EntityTypes) {
+        entity.Name = fullName(entity.Name);
+        entity.EntitySetName.reset();
+        entity.ConfigurationStep.reset();
+        entity.ConstructionDefaults.clear();
+        for (auto& foreignKey : entity.ForeignKeys) {
+            foreignKey.PrincipalEntity = fullName(foreignKey.PrincipalEntity);
+        }
+        for (auto& navigation : entity.Navigations) {
+            navigation.TargetEntity = fullName(navigation.TargetEntity);
+        }
+        const auto* other = recorded.FindEntity(entity.Name);
+        for (auto& property : entity.Properties) {
+            const auto* stated = other != nullptr ? other->FindProperty(property.Name) : nullptr;
+            if (property.ColumnType || stated == nullptr || !stated->ColumnType) continue;
+            if (Sql::SqlServerTypeMapper::StoreType(entity, property) ==
+                stated->ColumnType->Text()) {
+                property.ColumnType = stated->ColumnType;
+            }
+        }
+    }
+    model.Annotations = recorded.Annotations;
+    return model;
+}
+
+// The snapshot records the model the identity context configures.
+TEST(ApplicationDbContextModelSnapshot, EqualsTheContextsConfiguredModel) {
+    const auto snapshot = ApplicationDbContextModelSnapshot().GetModel();
+    ModelComparer::Options options;
+    options.CompareOrder = false;
+    const auto context = AsRecorded(Identity::ApplicationDbContext::BuiltModel(), snapshot);
+    EXPECT_EQ(ModelComparer::Describe(ModelComparer::Compare(context, snapshot, options)), "");
+}
+
 TEST(ApplicationDbContextModelSnapshot, DeclaresTheEntityBlocksInItsOwnOrder) {
     const auto snapshot = ApplicationDbContextModelSnapshot().GetModel();
     std::vector<std::string> tables;
@@ -156,7 +236,7 @@ TEST(ApplicationDbContextModelSnapshot, DeclaresTheEntityBlocksInItsOwnOrder) {
 }
 
 // A migration only for building test chains.
-class NamedMigration final : public Migration {
+class NamedMigration final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     explicit NamedMigration(std::string id) : id_(std::move(id)) {}
     std::string_view Id() const override { return id_; }

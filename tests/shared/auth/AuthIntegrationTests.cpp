@@ -20,6 +20,8 @@
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/http/HttpClientFactory.h"
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/logging/LoggerFactory.h"
+#include "runtime/logging/SpdlogSink.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
 #include "shared/models/configuration/ApiConfiguration.h"
@@ -27,6 +29,8 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "shared/services/IPushNotificationService.h"
+#include "shared/services/IPushPromptCoordinator.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/shared/FakeAuthStateNotifier.h"
 #include "support/shared/FakeDeviceInfoService.h"
@@ -157,7 +161,8 @@ protected:
                 provider.GetRequiredService<Services::TokenManager>(),
                 provider.GetRequiredService<Services::IApiUrlBuilder>(), "desktop",
                 provider.GetRequiredService<Services::IDeviceInfoService>(),
-                provider.GetRequiredService<Services::IAuthStateNotifier>());
+                provider.GetRequiredService<Services::IAuthStateNotifier>(),
+                logs->CreateLogger("Velmora::Shared::Services::AuthService"));
             std::lock_guard lock(mutex_);
             subscriptions_.push_back(service->OnAuthenticationFailed().SubscribeAsync([this] {
                 ++failures;
@@ -200,6 +205,12 @@ protected:
     }
 
     Runtime::RunLoopDispatcher loop;
+    // Every level enabled; a test adds the sinks it reads.
+    std::shared_ptr<Runtime::LoggerFactory> logs = [] {
+        auto factory = std::make_shared<Runtime::LoggerFactory>();
+        factory->SetMinimumLevel(Runtime::LogLevel::Trace);
+        return factory;
+    }();
     std::shared_ptr<FakeTokenStorage> store = std::make_shared<FakeTokenStorage>();
     std::shared_ptr<FakeAuthStateNotifier> notifier = std::make_shared<FakeAuthStateNotifier>();
     std::shared_ptr<Services::ApiUrlBuilder> urls =
@@ -213,6 +224,13 @@ private:
     std::mutex mutex_;
     std::vector<Runtime::EventSubscription> subscriptions_;
 };
+
+// The notification permission prompt resolves both push services as optional ones; the desktop
+// registers neither, so it finds none and never shows.
+TEST_F(AuthIntegrationTest, ThePushServicesAreOptionalAndAbsent) {
+    EXPECT_EQ(page->Provider().GetService<Services::IPushPromptCoordinator>(), nullptr);
+    EXPECT_EQ(page->Provider().GetService<Services::IPushNotificationService>(), nullptr);
+}
 
 TEST_F(AuthIntegrationTest, SignInStoresTheThreeValues) {
     const auto result = Run(pageAuth->LoginAsync("member", std::string(Password)));
@@ -448,19 +466,29 @@ TEST_F(AuthIntegrationTest, EngagementReachesTheServerAndNeverThrowsWhenItIsDown
     EXPECT_TRUE(task.IsCompletedSuccessfully());
 }
 
+// With every level enabled and the console sink the application uses, the session client's
+// log lines reach standard error, and no password or token is among them.
 TEST_F(AuthIntegrationTest, NoSecretReachesStandardOutput) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    const auto console = Runtime::SpdlogSink::Console();
+    logs->AddSink(console);
     const bool signedIn = Run(pageAuth->LoginAsync("member", std::string(Password))).Success;
     const auto session = store->Snapshot();
     Run(pageAuth->RefreshTokenAsync(true));
     const auto refreshed = store->Snapshot();
     Run(pageAuth->LoginAsync("member", "wrong-password-xyz"));
+    Server().Force(ApiRoutes::AuthRefresh, 500);
+    Run(pageAuth->RefreshTokenAsync(true));
     Run(pageAuth->RevokeTokenAsync());
+    logs->Flush();
+    logs->RemoveSink(console);
     const std::string output =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(signedIn);
+    EXPECT_NE(output.find("Velmora::Shared::Services::AuthService"), std::string::npos) << output;
+    EXPECT_NE(output.find("refused"), std::string::npos) << output;
     for (const std::string& secret :
          {std::string(Password), std::string("wrong-password-xyz"), *session.AccessToken,
           *session.RefreshToken, *refreshed.AccessToken, *refreshed.RefreshToken}) {

@@ -2,14 +2,17 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/logging/LoggerFactory.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 #include "shared/auth/AuthTestSupport.h"
 #include "shared/services/ClaimTypes.h"
+#include "shared/services/InvalidOperationException.h"
 #include "shared/services/UnauthorizedAccessException.h"
 
 namespace Velmora::Shared::Testing {
@@ -177,8 +180,13 @@ TEST_F(AuthServiceTest, RefusedAccountCreationYieldsTheServerMessageOrTheRawBody
         std::optional<std::string> Message;
         bool RateLimited;
     };
+    const std::string deepDetail = R"(,"detail":)" + std::string(40, '[') + std::string(40, ']');
+    const std::string tooDeep =
+        R"({"message":"x","detail":)" + std::string(70, '[') + std::string(70, ']') + "}";
     const Case cases[] = {
         {429, R"({"message":"never read"})", std::nullopt, true},
+        {400, R"({"message":"Nested detail")" + deepDetail + "}", "Nested detail", false},
+        {400, tooDeep, tooDeep, false},
         {400, R"({"message":"Email already registered"})", "Email already registered", false},
         {400, "Passwords differ", "Passwords differ", false},
         {400, "[1,2]", "[1,2]", false},
@@ -314,18 +322,52 @@ TEST_F(AuthServiceTest, ConcurrentRefreshesOfSeveralInstancesSendOneRequest) {
 TEST_F(AuthServiceTest, ANotificationThatReadsTheTokenAgainDuringTheRefreshDoesNotDeadlock) {
     // The clock runs ahead of the server's: the token the refresh stores already counts as
     // expired, so the notifier's re-read asks for a refresh while the refresh holds the lock.
+    // It is not handed the expired token, and nothing waits or is sent again.
     const std::string alreadyExpired = MakeToken(R"("sub":"1001")", -1min);
     StoreSession(ExpiredToken());
     Answer({{std::string(RefreshPath), {200, SessionJson(alreadyExpired, "refresh-2", "1001")}}});
     const auto provider = rig.NewService();  // the provider reads through an instance of its own
-    std::optional<std::string> reread;
-    rig.Notifier->SetHandler(
-        [&]() -> Runtime::Task<> { reread = co_await provider->TryGetAccessTokenAsync(); });
+    std::optional<std::string> reread = "not read";
+    bool forcedFromNotification = true;
+    rig.Notifier->SetHandler([&]() -> Runtime::Task<> {
+        reread = co_await provider->TryGetAccessTokenAsync();
+        forcedFromNotification = co_await provider->RefreshTokenAsync(true);
+    });
 
     EXPECT_TRUE(Run(service->RefreshTokenAsync(false)));
 
-    EXPECT_EQ(reread, alreadyExpired);
+    EXPECT_EQ(reread, std::nullopt);
+    EXPECT_FALSE(forcedFromNotification);
     EXPECT_EQ(rig.Server->RequestsTo(std::string(RefreshPath)).size(), 1u);
+}
+
+TEST_F(AuthServiceTest, ACallerOutsideTheNotificationWaitsForTheRefreshAndRenewsAnExpiredToken) {
+    // While the notification of a refresh runs (here: until the test lets it end), a caller not
+    // reached from it gets no stored expired token: it waits for the lock, then refreshes.
+    const std::string alreadyExpired = MakeToken(R"("sub":"1001")", -1min);
+    const std::string fresh = MakeToken(R"("sub":"1001")");
+    StoreSession(ExpiredToken());
+    Answer({{std::string(RefreshPath), {200, SessionJson(alreadyExpired, "refresh-2", "1001")}}});
+    Runtime::TaskCompletionSource<> notificationMayEnd;
+    Runtime::TaskCompletionSource<> notifying;
+    rig.Notifier->SetHandler([&, first = true]() mutable -> Runtime::Task<> {
+        if (!std::exchange(first, false)) co_return;
+        notifying.TrySetResult();
+        co_await notificationMayEnd.Task();
+    });
+    const auto notifyingRefresh = service->RefreshTokenAsync(false);
+    Run(notifying.Task());
+
+    const auto other = rig.NewService(nullptr, /*ownClient=*/true);
+    const auto outside = other->GetAccessTokenAsync();
+    loop.RunUntilIdle();
+    EXPECT_FALSE(outside.IsCompleted());
+
+    Answer({{std::string(RefreshPath), {200, SessionJson(fresh, "refresh-3", "1001")}}});
+    notificationMayEnd.TrySetResult();
+    EXPECT_TRUE(Run(notifyingRefresh));
+    EXPECT_EQ(Run(outside), fresh);
+    EXPECT_EQ(rig.Server->RequestsTo(std::string(RefreshPath)).size(), 2u);
 }
 
 TEST_F(AuthServiceTest, AFailureHandlerThatAsksForTheTokenDoesNotDeadlock) {
@@ -542,6 +584,22 @@ TEST_F(AuthServiceTest, EventCallsTurnFailuresIntoNeutralResults) {
     }
 }
 
+// The event and contest reads send the stored token once: a 401 is a neutral result, with no
+// refresh and no second request.
+TEST_F(AuthServiceTest, EventAndContestReadsDoNotRetryOn401) {
+    StoreSession(MakeToken());
+    Answer({{"in-app-events/visible", {401, ""}}, {"/content", {401, ""}}, {"/status", {401, ""}}});
+
+    EXPECT_TRUE(Run(service->GetVisibleInAppEventsAsync()).empty());
+    EXPECT_FALSE(Run(service->GetInAppEventContentAsync("zentra2026", "de")).has_value());
+    EXPECT_FALSE(Run(service->GetContestStatusAsync("zentra2026")).has_value());
+
+    EXPECT_EQ(rig.Server->Requests().size(), 3u);
+    EXPECT_TRUE(rig.Server->RequestsTo(std::string(RefreshPath)).empty());
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(rig.Store->Snapshot().AccessToken.has_value());
+}
+
 TEST_F(AuthServiceTest, EventCallsCarryTheBearerTokenAndTheLocaleOnlyWhenGiven) {
     const std::string token = MakeToken();
     StoreSession(token);
@@ -596,6 +654,97 @@ TEST_F(AuthServiceTest, ABadgeHandlerThatThrowsMakesTheContestEntryYieldNothing)
         [](const std::vector<BadgeEarnedResult>&) { throw std::runtime_error("handler"); });
     Answer({{"/enter", {200, R"({"status":1,"newBadges":[{"badgeKey":"x"}]})"}}});
     EXPECT_FALSE(Run(service->EnterContestAsync("k")).has_value());
+}
+
+// --- Failures inside a refresh ---
+
+// A refresh that fails part-way (the store, the notifier or the answer) fails its task and
+// releases the lock: the next refresh runs and succeeds.
+TEST_F(AuthServiceTest, ARefreshThatFailsPartWayReleasesTheLock) {
+    struct Case {
+        std::string Name;
+        FakeAnswer FirstAnswer;
+        bool StoreFails = false;
+        bool NotifierFails = false;
+    };
+    const std::string fresh = MakeToken(R"("sub":"1001")");
+    const FakeAnswer good{200, SessionJson(fresh, "refresh-2", "1001")};
+    const Case cases[] = {
+        {"store", good, true, false},
+        {"notifier", good, false, true},
+        {"unreadable answer", {200, "{not json"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StoreSession(ExpiredToken());
+        bool failNext = true;
+        rig.Server->SetResponder([&](const SentRequest&) {
+            if (!std::exchange(failNext, false)) return good;
+            if (c.StoreFails) {
+                rig.Store->SetFailure(std::make_exception_ptr(std::runtime_error("keyring")));
+            }
+            return c.FirstAnswer;
+        });
+        rig.Notifier->SetHandler([&, fail = c.NotifierFails]() mutable -> Runtime::Task<> {
+            if (std::exchange(fail, false)) throw std::runtime_error("notifier");
+            co_return;
+        });
+
+        EXPECT_ANY_THROW(Run(service->RefreshTokenAsync(false)));
+        rig.Store->SetFailure(nullptr);
+        EXPECT_TRUE(Run(service->RefreshTokenAsync(true)));
+        EXPECT_EQ(rig.Store->Snapshot().AccessToken, fresh);
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// Failure handlers are awaited one after the other in subscription order; one that throws stops
+// the raise and fails the refresh, with the tokens already cleared.
+TEST_F(AuthServiceTest, FailureHandlersRunInOrderAndAThrowingOneFailsTheRefresh) {
+    StoreSession(ExpiredToken());
+    Answer({{std::string(RefreshPath), {401, ""}}});
+    std::vector<std::string> calls;
+    Runtime::TaskCompletionSource<> firstMayEnd;
+    auto first = service->OnAuthenticationFailed().SubscribeAsync([&]() -> Runtime::Task<> {
+        calls.push_back("first");
+        co_await firstMayEnd.Task();
+        calls.push_back("first done");
+    });
+    auto second = service->OnAuthenticationFailed().SubscribeAsync([&]() -> Runtime::Task<> {
+        calls.push_back("second");
+        throw std::runtime_error("handler");
+    });
+    auto third = service->OnAuthenticationFailed().Subscribe([&] { calls.push_back("third"); });
+
+    const auto refresh = service->RefreshTokenAsync(false);
+    loop.RunUntilIdle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    firstMayEnd.TrySetResult();
+
+    EXPECT_THROW(Run(refresh), std::runtime_error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first done", "second"}));
+    EXPECT_FALSE(rig.Store->Snapshot().RefreshToken.has_value());
+    EXPECT_FALSE(DefaultAuthorization().has_value());
+}
+
+TEST_F(AuthServiceTest, GetAccessTokenFailsWithInvalidStateWhenTheRefreshLeavesNoToken) {
+    // Something else clears the store while the refresh tells the host about the new session.
+    StoreSession(ExpiredToken());
+    Answer({{std::string(RefreshPath), {200, SessionJson(MakeToken(), "refresh-2", "1001")}}});
+    rig.Notifier->SetHandler([&] { return rig.Store->ClearTokensAsync(); });
+
+    EXPECT_THROW(Run(service->GetAccessTokenAsync()), Services::InvalidOperationException);
+}
+
+TEST_F(AuthServiceTest, AToggleWhoseTokenCannotBeStoredYieldsFalse) {
+    StoreSession(MakeToken());
+    rig.Server->SetResponder([&](const SentRequest&) {
+        rig.Store->SetFailure(std::make_exception_ptr(std::runtime_error("keyring")));
+        return FakeAnswer{200, R"({"accessToken":")" + MakeToken() + R"("})"};
+    });
+
+    EXPECT_FALSE(Run(service->SetGamificationEnabledAsync(false)));
+    EXPECT_FALSE(Run(service->SetPersonaPromptingEnabledAsync(true)));
 }
 
 // --- Logging ---

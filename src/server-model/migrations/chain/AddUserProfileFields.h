@@ -1,12 +1,13 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Gives the users table its first profile columns and the optional text column
 // SupplementaryInfo.
-class AddUserProfileFields final : public Migration {
+class AddUserProfileFields final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddUserProfileFields() = default;
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Adds the optional text column SupplementaryDetail to the users table.
-class AddUserProfileFieldsV2 final : public Migration {
+class AddUserProfileFieldsV2 final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddUserProfileFieldsV2() = default;
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Adds the birth date again, as an optional date and time.
-class AddedBirthdateField final : public Migration {
+class AddedBirthdateField final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddedBirthdateField() = default;
 

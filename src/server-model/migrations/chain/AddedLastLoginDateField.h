@@ -1,12 +1,13 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Gives every user a required last-login date; existing rows take the smallest
 // date.
-class AddedLastLoginDateField final : public Migration {
+class AddedLastLoginDateField final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddedLastLoginDateField() = default;
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Adds the optional demographic columns, among them a birth date held as an
 // integer and the member type under its first name.
-class AddedNewDemographicAndMembershipFields final : public Migration {
+class AddedNewDemographicAndMembershipFields final
+    : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddedNewDemographicAndMembershipFields() = default;
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Gives every user three optional answer and language preferences.
-class AddedPreferenceFields final : public Migration {
+class AddedPreferenceFields final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddedPreferenceFields() = default;
 

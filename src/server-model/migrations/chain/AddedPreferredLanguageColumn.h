@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Gives every user the optional interface language; the chain's last migration.
-class AddedPreferredLanguageColumn final : public Migration {
+class AddedPreferredLanguageColumn final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddedPreferredLanguageColumn() = default;
 

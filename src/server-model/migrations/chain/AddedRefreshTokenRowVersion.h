@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Gives every refresh token a row version, its concurrency token.
-class AddedRefreshTokenRowVersion final : public Migration {
+class AddedRefreshTokenRowVersion final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     AddedRefreshTokenRowVersion() = default;
 

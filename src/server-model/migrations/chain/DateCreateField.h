@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Makes DateCreated optional again, without a default.
-class DateCreateField final : public Migration {
+class DateCreateField final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     DateCreateField() = default;
 

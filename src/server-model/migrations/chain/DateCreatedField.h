@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Adds the optional creation date DateCreated.
-class DateCreatedField final : public Migration {
+class DateCreatedField final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     DateCreatedField() = default;
 

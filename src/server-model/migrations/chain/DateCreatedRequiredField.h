@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Makes DateCreated required; rows without one take the smallest date.
-class DateCreatedRequiredField final : public Migration {
+class DateCreatedRequiredField final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     DateCreatedRequiredField() = default;
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Makes DateCreated required again, as DateCreatedRequiredField did.
-class DateCreatedRequiredForRealField final : public Migration {
+class DateCreatedRequiredForRealField final
+    : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     DateCreatedRequiredForRealField() = default;
 

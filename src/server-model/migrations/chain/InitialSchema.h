@@ -1,13 +1,14 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // The baseline: records a database that already holds the identity store's nine
 // tables. Up and Down change nothing; the target model is the schema the chain
 // starts from.
-class InitialSchema final : public Migration {
+class InitialSchema final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     InitialSchema() = default;
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Drops SupplementaryDetail and SupplementaryInfo from the users table again.
-class RefactoredFields final : public Migration {
+class RefactoredFields final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     RefactoredFields() = default;
 

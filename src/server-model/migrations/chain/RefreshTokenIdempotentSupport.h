@@ -1,12 +1,14 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Lets a refresh token record the token that replaced it and when it was
 // revoked.
-class RefreshTokenIdempotentSupport final : public Migration {
+class RefreshTokenIdempotentSupport final
+    : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     RefreshTokenIdempotentSupport() = default;
 

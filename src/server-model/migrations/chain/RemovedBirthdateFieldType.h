@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Drops the integer birth date.
-class RemovedBirthdateFieldType final : public Migration {
+class RemovedBirthdateFieldType final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     RemovedBirthdateFieldType() = default;
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Renames the refresh-token device column to AppType; the values stay.
-class RenamedDeviceIdToAppType final : public Migration {
+class RenamedDeviceIdToAppType final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     RenamedDeviceIdToAppType() = default;
 

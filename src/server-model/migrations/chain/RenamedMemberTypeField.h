@@ -1,11 +1,12 @@
 #pragma once
 
-#include "server-model/migrations/Migration.h"
+#include "server-model/contexts/ApplicationDbContext.h"
+#include "server-model/migrations/ContextMigration.h"
 
 namespace Velmora::ServerModel::Migrations {
 
 // Renames the member-type column to MemberType; the values stay.
-class RenamedMemberTypeField final : public Migration {
+class RenamedMemberTypeField final : public ContextMigration<Identity::ApplicationDbContext> {
 public:
     RenamedMemberTypeField() = default;
 
