@@ -64,8 +64,8 @@ public:
 
     bool await_ready() const noexcept { return state_->IsCompleted(); }
     bool await_suspend(std::coroutine_handle<> awaiting) {
-        Dispatcher* dispatcher = continueOnCapturedDispatcher_ ? Dispatcher::Current() : nullptr;
-        return state_->TryAddContinuation([awaiting] { awaiting.resume(); }, dispatcher);
+        auto link = continueOnCapturedDispatcher_ ? Dispatcher::CurrentLink() : nullptr;
+        return state_->TryAddContinuation([awaiting] { awaiting.resume(); }, std::move(link));
     }
     T await_resume() { return state_->TakeResult(); }
 
