@@ -40,13 +40,14 @@ Task<> ComponentBase::DisposeAsync() {
 }
 
 void ComponentBase::StateHasChanged() {
-    if (!state_ || disposed_) return;
+    // The renderer's thread writes state_ and disposed_: another thread only posts.
     if (dispatcher_ && !dispatcher_->IsCurrentThread()) {
         dispatcher_->Post([weak = weak_from_this()] {
             if (auto self = weak.lock()) self->StateHasChanged();
         });
         return;
     }
+    if (!state_ || disposed_) return;
     state_->RequestRender();
 }
 
@@ -88,8 +89,7 @@ Task<> ComponentBase::RunEventHandler(std::shared_ptr<ComponentBase> self,
 }
 
 Task<> ComponentBase::InvokeOnDispatcher(std::function<Task<>()> work) {
-    Runtime::Dispatcher* dispatcher = dispatcher_;
-    if (!dispatcher || dispatcher->IsCurrentThread()) {
+    if (!dispatcher_ || dispatcher_->IsCurrentThread()) {
         if (disposed_) return Runtime::CompletedTask();
         try {
             return work();
@@ -98,27 +98,30 @@ Task<> ComponentBase::InvokeOnDispatcher(std::function<Task<>()> work) {
         }
     }
     Runtime::TaskCompletionSource<> completion;
-    dispatcher->Post([weak = weak_from_this(), work = std::move(work), completion]() mutable {
-        auto self = weak.lock();
-        if (!self || self->disposed_) {
-            completion.TrySetResult();
-            return;
-        }
-        Task<> task;
-        try {
-            task = work();
-        } catch (...) {
-            completion.TrySetException(std::current_exception());
-            return;
-        }
-        task.OnCompleted([task, completion]() mutable {
-            if (auto failure = task.Exception()) {
-                completion.TrySetException(failure);
-            } else {
+    const bool posted =
+        dispatcher_->Post([weak = weak_from_this(), work = std::move(work), completion]() mutable {
+            auto self = weak.lock();
+            if (!self || self->disposed_) {
                 completion.TrySetResult();
+                return;
             }
+            Task<> task;
+            try {
+                task = work();
+            } catch (...) {
+                completion.TrySetException(std::current_exception());
+                return;
+            }
+            task.OnCompleted([task, completion]() mutable {
+                if (auto failure = task.Exception()) {
+                    completion.TrySetException(failure);
+                } else {
+                    completion.TrySetResult();
+                }
+            });
         });
-    });
+    // The renderer's dispatcher is gone, and with it the component's renderer: as if disposed.
+    if (!posted) completion.TrySetResult();
     return completion.Task();
 }
 

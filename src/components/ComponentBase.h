@@ -72,7 +72,7 @@ protected:
 
     // Asks for a render. Calls made while a render cycle is running (event handlers, lifecycle
     // methods) are coalesced into one render at its end; a call from other work renders at once.
-    // From another thread it is posted to the dispatcher.
+    // From another thread it is posted to the dispatcher without touching the component's state.
     void StateHasChanged();
 
     // The valueless attribute this component's own elements carry so its styles reach only them.
@@ -119,7 +119,8 @@ private:
                                            std::function<Runtime::Task<>()> work);
 
     ComponentState* state_ = nullptr;
-    Runtime::Dispatcher* dispatcher_ = nullptr;
+    // Set once when attached, before other threads can see the component; read from any thread.
+    std::shared_ptr<Runtime::DispatcherLink> dispatcher_;
     bool disposed_ = false;
     std::string styleScope_;
     std::vector<Detail::InjectedService*> injectedServices_;

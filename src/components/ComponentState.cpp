@@ -23,7 +23,7 @@ ComponentState::~ComponentState() {
 
 void ComponentState::Attach() {
     component_->state_ = this;
-    component_->dispatcher_ = &renderer_.Dispatcher();
+    component_->dispatcher_ = renderer_.Dispatcher().Link();
     if (component_->injectedServices_.empty()) return;
     if (!renderer_.Services()) {
         throw std::logic_error("the component injects services but the renderer has none");

@@ -1,10 +1,12 @@
 // Disposal order, calls into disposed components, and the one error path.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "components/ComponentBase.h"
@@ -112,6 +114,55 @@ TEST(Disposal, CallsIntoADisposedComponentDoNothing) {
     EXPECT_FALSE(ran);
     EXPECT_EQ(leaf->Renders, renders);
     EXPECT_TRUE(page.Errors().empty());
+}
+
+TEST(Disposal, StateHasChangedFromAnotherThreadWhileTheComponentIsRemovedOnlyPosts) {
+    Log log;
+    TestRenderer page;
+    auto tree = page.Render<Tree>([&](Tree& t) { t.Journal = &log; });
+    auto leaf = tree->Kept;
+    std::atomic<bool> removed = false;
+    std::thread poker([&] {
+        // Races the removal below: under ThreadSanitizer a read of the component's state here
+        // is reported.
+        while (!removed) leaf->Poke();
+        leaf->Poke();
+    });
+    page.Remove(*tree);
+    removed = true;
+    poker.join();
+    page.RunUntilIdle();
+    EXPECT_TRUE(leaf->IsDisposed());
+    EXPECT_TRUE(page.Errors().empty());
+}
+
+// Awaits a gate; clears `FrameAlive` when its coroutine frame is destroyed.
+class Waiting : public ComponentBase {
+public:
+    Task<> Gate;
+    std::shared_ptr<bool> FrameAlive;
+
+protected:
+    Task<> OnInitializedAsync() override {
+        std::shared_ptr<void> clearOnExit(nullptr, [alive = FrameAlive](void*) { *alive = false; });
+        co_await Gate;
+    }
+};
+
+TEST(Disposal, DestroyingTheTestRendererFinishesContinuationsQueuedOnIt) {
+    auto frameAlive = std::make_shared<bool>(true);
+    TaskCompletionSource<> gate;
+    {
+        TestRenderer page;
+        page.Render<Waiting>([&](Waiting& w) {
+            w.Gate = gate.Task();
+            w.FrameAlive = frameAlive;
+        });
+        // Completed on another thread: the continuation is queued on the page's dispatcher.
+        std::thread([gate]() mutable { gate.SetResult(); }).join();
+        EXPECT_TRUE(*frameAlive);
+    }
+    EXPECT_FALSE(*frameAlive);
 }
 
 // A button whose handler removes itself, and a callback held after its receiver is gone.

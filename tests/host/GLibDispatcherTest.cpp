@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <coroutine>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "host/linux/GLibDispatcher.h"
 #include "runtime/tasks/TaskCompletionSource.h"
@@ -91,6 +95,33 @@ TEST_F(GLibDispatcherTest, KeepsRunningAfterPostedWorkThrows) {
     dispatcher_->Post([] { throw std::runtime_error("posted work failed"); });
     dispatcher_->Post([&] { after = true; });
     IterateUntil([&] { return after; });
+}
+
+TEST_F(GLibDispatcherTest, DelaysBeyondThirtyTwoBitsOfMillisecondsDoNotWrapAround) {
+    using std::chrono::milliseconds;
+    const milliseconds hugeDelays[] = {
+        milliseconds(std::int64_t{1} << 32),
+        milliseconds((std::int64_t{1} << 32) + 1),
+        milliseconds((std::int64_t{1} << 33) + 5),
+        milliseconds::max(),
+    };
+    std::vector<std::int64_t> ran;
+    for (auto delay : hugeDelays)
+        dispatcher_->PostAfter(delay, [&ran, delay] { ran.push_back(delay.count()); });
+    bool shortOneRan = false;
+    dispatcher_->PostAfter(milliseconds(30), [&] { shortOneRan = true; });
+    IterateUntil([&] { return shortOneRan; });
+    EXPECT_EQ(ran, std::vector<std::int64_t>{});
+}
+
+TEST_F(GLibDispatcherTest, AContinuationForTheDispatcherAfterItIsDestroyedIsDropped) {
+    Runtime::TaskCompletionSource<> source;
+    // An awaiter of a coroutine that owns no frame: only where it resumes matters here.
+    source.Task().operator co_await().await_suspend(std::noop_coroutine());
+    dispatcher_.reset();
+    std::thread([source]() mutable { source.SetResult(); }).join();
+    EXPECT_TRUE(source.Task().IsCompleted());
+    EXPECT_FALSE(g_main_context_pending(context_));
 }
 
 }  // namespace

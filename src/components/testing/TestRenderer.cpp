@@ -30,8 +30,12 @@ TestRenderer::TestRenderer(std::shared_ptr<Runtime::ServiceProvider> services)
 }
 
 TestRenderer::~TestRenderer() {
+    // Queued continuations run while the page and the renderer still exist (left queued, their
+    // coroutine frames would leak); the renderer's disposal may queue more.
+    dispatcher_.RunUntilIdleNoThrow();
     errorSubscription_.Reset();
     renderer_.reset();
+    dispatcher_.RunUntilIdleNoThrow();
 }
 
 void TestRenderer::Remove(const ComponentBase& component) {

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "runtime/tasks/Task.h"
 
 namespace Velmora::Host::Linux {
@@ -43,7 +46,9 @@ struct GLibDispatcher::Context {
 GLibDispatcher::GLibDispatcher()
     : context_(std::make_unique<Context>()), owner_(std::this_thread::get_id()), scope_(this) {}
 
-GLibDispatcher::~GLibDispatcher() = default;
+GLibDispatcher::~GLibDispatcher() {
+    Disconnect();
+}
 
 void GLibDispatcher::Post(std::function<void()> work) {
     GSource* source = g_idle_source_new();
@@ -53,7 +58,17 @@ void GLibDispatcher::Post(std::function<void()> work) {
 }
 
 void GLibDispatcher::PostAfter(std::chrono::milliseconds delay, std::function<void()> work) {
-    const auto milliseconds = delay.count() < 0 ? 0 : delay.count();
+    // GLib counts a time-out in 32 bits of milliseconds (about 49 days): a longer delay waits
+    // that long, then posts the rest through the link (dropped if the dispatcher is gone).
+    constexpr std::chrono::milliseconds longest(G_MAXUINT);
+    if (delay > longest) {
+        auto rest = [link = Link(), rest = delay - longest, work = std::move(work)]() mutable {
+            link->PostAfter(rest, std::move(work));
+        };
+        context_->Attach(g_timeout_source_new(G_MAXUINT), std::move(rest));
+        return;
+    }
+    const auto milliseconds = std::max<std::int64_t>(delay.count(), 0);
     context_->Attach(g_timeout_source_new(static_cast<guint>(milliseconds)), std::move(work));
 }
 

@@ -11,7 +11,8 @@ namespace Velmora::Host::Linux {
 
 // The dispatcher of the UI thread: work posted from any thread runs on the GLib main context
 // that was the thread-default context of the thread that created it (the GTK main loop's
-// context for the client). It becomes that thread's current dispatcher for its lifetime.
+// context for the client). It becomes that thread's current dispatcher for its lifetime; work
+// posted through its link after it is destroyed is dropped.
 class GLibDispatcher : public Runtime::Dispatcher {
 public:
     GLibDispatcher();

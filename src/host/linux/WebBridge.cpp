@@ -127,7 +127,7 @@ void WebBridge::Dispatch(std::string kind, std::string payload, Reply reply) {
         return;
     }
     // The reply must go out on the UI thread, whichever thread completes the handler's task.
-    Runtime::Dispatcher* dispatcher = Runtime::Dispatcher::Current();
+    auto dispatcher = Runtime::Dispatcher::CurrentLink();
     task.OnCompleted([task, reply = std::move(reply), dispatcher] {
         Runtime::RunOn(dispatcher, [task, reply] {
             if (task.IsFaulted()) {

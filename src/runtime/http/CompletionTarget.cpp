@@ -5,11 +5,8 @@
 namespace Velmora::Runtime {
 
 void CompletionTarget::Post(std::function<void()> work) const {
-    if (dispatcher_ != nullptr) {
-        dispatcher_->Post(std::move(work));
-    } else {
-        ThreadPool::Shared().Post(std::move(work));
-    }
+    if (link_ != nullptr && link_->TryPost(work)) return;
+    ThreadPool::Shared().Post(std::move(work));
 }
 
 }  // namespace Velmora::Runtime

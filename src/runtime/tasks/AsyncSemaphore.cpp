@@ -38,15 +38,10 @@ AsyncSemaphore::AsyncSemaphore(int initialCount, int maximumCount)
 
 Task<> AsyncSemaphore::WaitAsync(CancellationToken token) {
     if (token.IsCancellationRequested()) return FromCanceled();
+    if (TryWait()) return CompletedTask();
     auto waiter = std::make_shared<Waiter>();
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->count > 0 && state_->waiters.empty()) {
-            --state_->count;
-            return CompletedTask();
-        }
-        state_->waiters.push_back(waiter);
-    }
+    // Registered before the waiter is published: Release resets the registration of a waiter
+    // it takes, which must not race with its assignment here.
     if (token.CanBeCanceled()) {
         std::weak_ptr<State> weakState = state_;
         std::weak_ptr<Waiter> weakWaiter = waiter;
@@ -56,6 +51,16 @@ Task<> AsyncSemaphore::WaitAsync(CancellationToken token) {
             if (state && cancelled && state->Remove(cancelled))
                 cancelled->completion.TrySetCanceled();
         });
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->count > 0 && state_->waiters.empty()) {
+            --state_->count;
+            return CompletedTask();
+        }
+        // A cancellation whose callback ran before the waiter was queued found nothing to remove.
+        if (token.IsCancellationRequested()) return FromCanceled();
+        state_->waiters.push_back(waiter);
     }
     return waiter->completion.Task();
 }

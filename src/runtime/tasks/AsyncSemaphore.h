@@ -17,8 +17,8 @@ public:
 };
 
 // A counting semaphore whose waiters are tasks: waiting never blocks a thread, and waiters are
-// released first come, first served. A released waiter resumes on its own dispatcher, never
-// inside the Release call.
+// released first come, first served. A released waiter resumes on its own dispatcher (on the
+// thread pool when it had none), never inside the Release call.
 class AsyncSemaphore {
 public:
     explicit AsyncSemaphore(int initialCount, int maximumCount = INT_MAX);

@@ -64,26 +64,36 @@ std::uint64_t CancellationState::Add(std::function<void()> callback) {
 }
 
 void CancellationState::Remove(std::uint64_t id) {
-    std::lock_guard lock(mutex_);
-    callbacks_.erase(id);
+    std::unique_lock lock(mutex_);
+    if (callbacks_.erase(id) != 0) return;
+    if (runningOn_ == std::this_thread::get_id()) return;
+    callbackDone_.wait(lock, [&] { return runningId_ != id; });
 }
 
 void CancellationState::Cancel() {
-    std::map<std::uint64_t, std::function<void()>> callbacks;
-    {
-        std::lock_guard lock(mutex_);
-        if (canceled_) return;
-        canceled_ = true;
-        callbacks.swap(callbacks_);
-    }
+    std::unique_lock lock(mutex_);
+    if (canceled_) return;
+    canceled_ = true;
+    runningOn_ = std::this_thread::get_id();
     std::exception_ptr firstFailure;
-    for (auto it = callbacks.rbegin(); it != callbacks.rend(); ++it) {
+    while (!callbacks_.empty()) {
+        auto newest = std::prev(callbacks_.end());
+        runningId_ = newest->first;
+        auto callback = std::move(newest->second);
+        callbacks_.erase(newest);
+        lock.unlock();
         try {
-            it->second();
+            callback();
         } catch (...) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
+        callback = nullptr;
+        lock.lock();
+        runningId_ = 0;
+        callbackDone_.notify_all();
     }
+    runningOn_ = {};
+    lock.unlock();
     if (firstFailure) std::rethrow_exception(firstFailure);
 }
 

@@ -10,7 +10,10 @@ namespace Detail {
 class CancellationState;
 }
 
-// Unregisters a cancellation callback when destroyed (or reset). Move-only.
+// Unregisters a cancellation callback when destroyed (or reset). Move-only. Once Reset returns,
+// the callback will not run and is not running: a call in progress on another thread is waited
+// for (so the callback may use objects destroyed right after), except from inside the callback
+// itself. Never reset it while holding a lock the callback takes.
 class CancellationRegistration {
 public:
     CancellationRegistration() = default;

@@ -1,21 +1,24 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
 #include <vector>
 
+#include "runtime/tasks/EventHandlerGate.h"
 #include "runtime/tasks/EventSubscription.h"
 #include "runtime/tasks/Task.h"
 
 namespace Velmora::Runtime {
 
 // A multicast notification. Handlers are added and removed one by one from any thread; a raise
-// calls the handlers present when it started, skipping any removed meanwhile (so a subscriber
-// may unsubscribe and die during a raise). A handler's exception reaches the raiser.
+// calls the handlers present when it started, skipping any removed meanwhile. Unsubscribing
+// waits for a call of the handler running on another thread, so a subscriber may unsubscribe and
+// die during a raise (from inside its own handler it does not wait: the handler must not touch
+// the subscriber after unsubscribing). For an async handler that covers the call up to its first
+// suspension; the rest is the subscriber's to stop. A handler's exception reaches the raiser.
 template <class... Args>
 class Event {
 public:
@@ -42,7 +45,8 @@ public:
     // suspension; a failure before that is rethrown here, a later one is logged.
     void Raise(Args... args) const {
         for (const auto& entry : Snapshot()) {
-            if (!entry->active.load()) continue;
+            EventHandlerGate::Call call(entry->gate);
+            if (!call) continue;
             if (entry->handler) {
                 entry->handler(args...);
             } else {
@@ -57,12 +61,17 @@ public:
     Task<> RaiseAsync(std::decay_t<Args>... args) const {
         auto entries = Snapshot();
         for (const auto& entry : entries) {
-            if (!entry->active.load()) continue;
-            if (entry->handler) {
-                entry->handler(args...);
-            } else {
-                co_await entry->asyncHandler(args...);
+            Task<> task;
+            {
+                EventHandlerGate::Call call(entry->gate);
+                if (!call) continue;
+                if (entry->handler) {
+                    entry->handler(args...);
+                    continue;
+                }
+                task = entry->asyncHandler(args...);
             }
+            co_await task;
         }
     }
 
@@ -75,7 +84,7 @@ private:
     struct Entry {
         Handler handler;
         AsyncHandler asyncHandler;
-        std::atomic<bool> active{true};
+        EventHandlerGate gate;
     };
     struct State {
         std::mutex mutex;
@@ -92,7 +101,7 @@ private:
         return EventSubscription([weakState, weakEntry] {
             auto removed = weakEntry.lock();
             if (!removed) return;
-            removed->active.store(false);
+            removed->gate.Close();
             if (auto state = weakState.lock()) {
                 std::lock_guard lock(state->mutex);
                 std::erase(state->entries, removed);

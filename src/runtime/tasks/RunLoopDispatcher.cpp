@@ -1,22 +1,30 @@
 #include "runtime/tasks/RunLoopDispatcher.h"
 
+#include <exception>
+
+#include "runtime/tasks/SaturatingDeadline.h"
+
 namespace Velmora::Runtime {
 
-RunLoopDispatcher::RunLoopDispatcher()
-    : owner_(std::this_thread::get_id()),
-      scope_(this),
-      wakeHandle_(std::make_shared<WakeHandle>(this)) {}
+RunLoopDispatcher::RunLoopDispatcher() : owner_(std::this_thread::get_id()), scope_(this) {}
 
 RunLoopDispatcher::~RunLoopDispatcher() {
-    std::lock_guard lock(wakeHandle_->mutex);
-    wakeHandle_->dispatcher = nullptr;
+    RunUntilIdleNoThrow();
+    Disconnect();
+    // What other threads posted before the link was cut.
+    RunUntilIdleNoThrow();
 }
 
-void RunLoopDispatcher::WakeUp(const std::weak_ptr<WakeHandle>& wake) {
-    auto handle = wake.lock();
-    if (!handle) return;
-    std::lock_guard lock(handle->mutex);
-    if (handle->dispatcher != nullptr) handle->dispatcher->Post([] {});
+void RunLoopDispatcher::RunUntilIdleNoThrow() noexcept {
+    while (true) {
+        try {
+            RunUntilIdle();
+            return;
+        } catch (...) {
+            ReportUnobservedTaskException("work run on a run loop that is being torn down",
+                                          std::current_exception());
+        }
+    }
 }
 
 void RunLoopDispatcher::Post(std::function<void()> work) {
@@ -31,7 +39,8 @@ void RunLoopDispatcher::PostAfter(std::chrono::milliseconds delay, std::function
     {
         std::lock_guard lock(mutex_);
         Clock::time_point now = manualClock_ ? manualNow_ : Clock::now();
-        timers_.emplace(std::make_pair(now + delay, sequence_++), std::move(work));
+        timers_.emplace(std::make_pair(SaturatingDeadline(now, delay), sequence_++),
+                        std::move(work));
     }
     wake_.notify_all();
 }
@@ -55,7 +64,7 @@ void RunLoopDispatcher::AdvanceTime(std::chrono::milliseconds amount) {
     Clock::time_point target;
     {
         std::lock_guard lock(mutex_);
-        target = manualNow_ + amount;
+        target = SaturatingDeadline(manualNow_, amount);
     }
     while (true) {
         RunUntilIdle();
@@ -122,7 +131,8 @@ bool RunLoopDispatcher::RunOneReady() {
 bool RunLoopDispatcher::RunOneOrWait(std::chrono::steady_clock::time_point deadline) {
     if (RunOneReady()) return true;
     std::unique_lock lock(mutex_);
-    if (manualClock_ && ready_.empty() && !timers_.empty()) {
+    if (manualClock_ && ready_.empty() && !timers_.empty() &&
+        timers_.begin()->first.first != Clock::time_point::max()) {
         // Nothing else can make progress on this thread: let the fake time run to the next timer.
         manualNow_ = std::max(manualNow_, timers_.begin()->first.first);
         return true;

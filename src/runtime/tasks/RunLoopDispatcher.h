@@ -20,7 +20,10 @@ namespace Velmora::Runtime {
 // A dispatcher that runs on the thread that created it, for tests, tools and the dev server.
 // It becomes that thread's current dispatcher for its lifetime, so tasks started before
 // RunUntilComplete already resume on it. With a manual clock, delayed work runs only as time is
-// advanced (and, when nothing else can happen, the clock jumps to the next timer).
+// advanced (and, when nothing else can happen, the clock jumps to the next timer). Delayed work
+// whose time the clock cannot count runs never. Destroying the loop first runs the work that is
+// ready (its continuations would otherwise never resume and their frames would leak); delayed
+// work not yet due is dropped, and so is work posted from other threads once it is gone.
 class RunLoopDispatcher : public Dispatcher {
 public:
     using Clock = std::chrono::steady_clock;
@@ -40,6 +43,8 @@ public:
 
     // Runs work that is ready now (and timers already due) until there is none left.
     void RunUntilIdle();
+    // The same for destructors: a failure of the work is reported as unobserved, not thrown.
+    void RunUntilIdleNoThrow() noexcept;
     // Runs the loop for `duration` (of the manual clock when it is in use).
     void RunFor(std::chrono::milliseconds duration);
 
@@ -51,7 +56,7 @@ public:
         auto deadline = std::chrono::steady_clock::now() + timeout;
         // A task completed on another thread with no awaiter here must still wake the loop (if
         // the loop still exists by then: the wait may have given up).
-        task.OnCompleted([wake = std::weak_ptr<WakeHandle>(wakeHandle_)] { WakeUp(wake); });
+        task.OnCompleted([link = Link()] { link->Post([] {}); });
         while (!task.IsCompleted()) {
             if (!RunOneOrWait(deadline))
                 throw std::runtime_error("RunUntilComplete: the task did not complete in time");
@@ -62,14 +67,6 @@ public:
     std::size_t PendingCount() const;
 
 private:
-    // Lets completion callbacks reach the loop only while it exists.
-    struct WakeHandle {
-        explicit WakeHandle(RunLoopDispatcher* owner) : dispatcher(owner) {}
-        std::mutex mutex;
-        RunLoopDispatcher* dispatcher;
-    };
-    static void WakeUp(const std::weak_ptr<WakeHandle>& wake);
-
     bool RunOneReady();
     // Runs one item, waiting for one if needed; false when the real-time deadline passed.
     bool RunOneOrWait(std::chrono::steady_clock::time_point deadline);
@@ -84,7 +81,6 @@ private:
     Clock::time_point manualNow_{};
     std::thread::id owner_;
     Dispatcher::Scope scope_;
-    std::shared_ptr<WakeHandle> wakeHandle_;
 };
 
 }  // namespace Velmora::Runtime

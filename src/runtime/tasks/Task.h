@@ -73,7 +73,7 @@ public:
     // context back while it waits.
     template <class Promise>
     bool await_suspend(std::coroutine_handle<Promise> awaiting) {
-        Dispatcher* dispatcher = continueOnCapturedDispatcher_ ? Dispatcher::Current() : nullptr;
+        auto link = continueOnCapturedDispatcher_ ? Dispatcher::CurrentLink() : nullptr;
         AsyncContext::Snapshot flowing = AsyncContext::Current();
         AsyncContext::Snapshot callers = flowing;
         if constexpr (requires { awaiting.promise().callerContext; }) {
@@ -84,7 +84,7 @@ public:
                 AsyncContext::Scope scope(flowing);
                 awaiting.resume();
             },
-            dispatcher);
+            std::move(link));
         if (suspended) AsyncContext::Restore(std::move(callers));
         return suspended;
     }

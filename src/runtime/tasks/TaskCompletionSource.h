@@ -14,8 +14,9 @@ namespace Velmora::Runtime {
 template <class T = void>
 class TaskCompletionSource {
 public:
-    // With `runContinuationsAsynchronously`, awaiters are always posted to their dispatcher
-    // instead of resuming inside the call that completes the task.
+    // With `runContinuationsAsynchronously`, awaiters are always posted to their dispatcher (to
+    // the thread pool when they have none) instead of resuming inside the call that completes
+    // the task.
     explicit TaskCompletionSource(bool runContinuationsAsynchronously = false)
         : state_(std::make_shared<Detail::TaskState<T>>(runContinuationsAsynchronously)) {}
 

@@ -1,6 +1,7 @@
 #include "runtime/tasks/TaskState.h"
 
 #include "runtime/tasks/OperationCanceledException.h"
+#include "runtime/tasks/ThreadPool.h"
 
 namespace Velmora::Runtime::Detail {
 
@@ -14,12 +15,18 @@ bool IsCancellation(const std::exception_ptr& exception) {
         return false;
     }
 }
+
+bool IsCurrent(const std::shared_ptr<DispatcherLink>& link) {
+    Dispatcher* current = Dispatcher::Current();
+    return current != nullptr && current->Link() == link;
+}
 }  // namespace
 
-bool TaskStateBase::TryAddContinuation(std::function<void()> resume, Dispatcher* dispatcher) {
+bool TaskStateBase::TryAddContinuation(std::function<void()> resume,
+                                       std::shared_ptr<DispatcherLink> link) {
     std::lock_guard lock(mutex_);
     if (completed_.load(std::memory_order_relaxed)) return false;
-    continuations_.push_back({std::move(resume), dispatcher});
+    continuations_.push_back({std::move(resume), std::move(link), false});
     return true;
 }
 
@@ -27,7 +34,7 @@ void TaskStateBase::OnCompleted(std::function<void()> callback) {
     {
         std::lock_guard lock(mutex_);
         if (!completed_.load(std::memory_order_relaxed)) {
-            continuations_.push_back({std::move(callback), nullptr});
+            continuations_.push_back({std::move(callback), nullptr, true});
             return;
         }
     }
@@ -65,14 +72,24 @@ void TaskStateBase::MarkCompleted() {
 }
 
 void TaskStateBase::RunContinuations(std::vector<Continuation> continuations) {
-    for (auto& continuation : continuations) {
-        Dispatcher* dispatcher = continuation.dispatcher;
-        if (dispatcher != nullptr &&
-            (runContinuationsAsynchronously_ || dispatcher != Dispatcher::Current())) {
-            dispatcher->Post(std::move(continuation.resume));
+    for (auto& continuation : continuations) Run(continuation);
+}
+
+void TaskStateBase::Run(Continuation& continuation) const {
+    if (continuation.onCompletingThread) {
+        continuation.resume();
+    } else if (continuation.link != nullptr) {
+        if (runContinuationsAsynchronously_ || !IsCurrent(continuation.link)) {
+            continuation.link->Post(std::move(continuation.resume));
         } else {
             continuation.resume();
         }
+    } else if (runContinuationsAsynchronously_) {
+        // Never inside the completing call, also without a dispatcher: resuming there would
+        // nest one call per waiter when each resumed waiter completes the next.
+        ThreadPool::Shared().Post(std::move(continuation.resume));
+    } else {
+        continuation.resume();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -28,9 +29,10 @@ public:
     bool IsCanceled() const { return IsCompleted() && canceled_; }
     std::exception_ptr Exception() const { return IsCompleted() ? exception_ : nullptr; }
 
-    // Registers `resume` to run on `dispatcher` (inline when null) once the task completes.
-    // Returns false when the task has already completed; nothing is registered then.
-    bool TryAddContinuation(std::function<void()> resume, Dispatcher* dispatcher);
+    // Registers `resume` to run on the dispatcher behind `link` once the task completes: inline
+    // when null, or on the thread pool when null and continuations run asynchronously. Returns
+    // false when the task has already completed; nothing is registered then.
+    bool TryAddContinuation(std::function<void()> resume, std::shared_ptr<DispatcherLink> link);
 
     // Runs `callback` on the completing thread, or at once when already completed.
     void OnCompleted(std::function<void()> callback);
@@ -55,10 +57,12 @@ protected:
 private:
     struct Continuation {
         std::function<void()> resume;
-        Dispatcher* dispatcher;
+        std::shared_ptr<DispatcherLink> link;
+        bool onCompletingThread;  // an OnCompleted callback
     };
 
     void RunContinuations(std::vector<Continuation> continuations);
+    void Run(Continuation& continuation) const;
 
     mutable std::mutex mutex_;
     std::atomic<bool> completed_{false};

@@ -1,5 +1,7 @@
 #include "runtime/tasks/TimerQueue.h"
 
+#include "runtime/tasks/SaturatingDeadline.h"
+
 namespace Velmora::Runtime {
 
 TimerQueue& TimerQueue::Shared() {
@@ -22,7 +24,8 @@ TimerQueue::~TimerQueue() {
 void TimerQueue::Schedule(std::chrono::milliseconds delay, std::function<void()> callback) {
     {
         std::lock_guard lock(mutex_);
-        timers_.emplace(std::make_pair(Clock::now() + delay, sequence_++), std::move(callback));
+        timers_.emplace(std::make_pair(SaturatingDeadline(Clock::now(), delay), sequence_++),
+                        std::move(callback));
     }
     wake_.notify_all();
 }

@@ -8,13 +8,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/http/ByteArrayContent.h"
+#include "runtime/http/CurlTransfer.h"
 #include "runtime/http/DelegatingHandler.h"
 #include "runtime/http/HttpClient.h"
 #include "runtime/http/HttpClientFactory.h"
@@ -415,6 +418,22 @@ TEST_F(HttpClientTest, CancellingAReadStopsTheTransferPromptly) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(state_->EndlessDisconnected);
+}
+
+TEST_F(HttpClientTest, ACompletionForADispatcherThatIsGoneGoesToTheThreadPool) {
+    auto starter = std::make_unique<RunLoopDispatcher>();
+    auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get,
+                                                        server_->BaseAddress() + "slow-headers");
+    auto transfer = std::make_shared<CurlTransfer>(std::move(request), "", CurlTransferOptions{});
+    auto headers = transfer->StartAsync({});
+    starter.reset();
+    auto completed = std::make_shared<std::promise<std::thread::id>>();
+    headers.OnCompleted([completed] { completed->set_value(std::this_thread::get_id()); });
+    state_->HeadersGate.Open();
+    auto completedOn = completed->get_future();
+    ASSERT_EQ(completedOn.wait_for(20s), std::future_status::ready);
+    EXPECT_NE(completedOn.get(), std::this_thread::get_id());
+    EXPECT_EQ(headers.Result()->StatusCode(), HttpStatusCode::OK);
 }
 
 TEST_F(HttpClientTest, TimeOutAndCallerCancellationAreToldApart) {

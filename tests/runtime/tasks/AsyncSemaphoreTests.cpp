@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,4 +100,43 @@ TEST(AsyncSemaphore, ManyThreadsNeverExceedTheCount) {
     for (auto& thread : threads) thread.join();
     EXPECT_LE(most.load(), 2);
     EXPECT_EQ(lock.CurrentCount(), 2);
+}
+
+TEST(AsyncSemaphore, WaitersWithoutADispatcherResumeOnThePoolNotInsideRelease) {
+    ASSERT_EQ(Dispatcher::Current(), nullptr);
+    constexpr int waiterCount = 10'000;
+    AsyncSemaphore lock(0, 1);
+    std::atomic<int> done{0};
+    std::promise<void> allDone;
+    auto takeTurn = [](AsyncSemaphore& s, std::atomic<int>& finished, std::promise<void>& last,
+                       std::thread::id releasingThread) -> Task<> {
+        co_await s.WaitAsync();
+        EXPECT_NE(std::this_thread::get_id(), releasingThread);
+        // Each waiter hands the slot to the next: resumed inline, this would nest once per waiter.
+        s.Release();
+        if (++finished == waiterCount) last.set_value();
+    };
+    std::vector<Task<>> waiters;
+    for (int i = 0; i < waiterCount; ++i)
+        waiters.push_back(takeTurn(lock, done, allDone, std::this_thread::get_id()));
+    lock.Release();
+    ASSERT_EQ(allDone.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(done.load(), waiterCount);
+}
+
+TEST(AsyncSemaphore, CancellableWaitsRaceReleasesSafely) {
+    constexpr int rounds = 2'000;
+    AsyncSemaphore lock(0);
+    CancellationTokenSource source;
+    std::thread releaser([&] {
+        for (int i = 0; i < rounds; ++i) lock.Release();
+    });
+    std::vector<Task<>> waits;
+    for (int i = 0; i < rounds; ++i) waits.push_back(lock.WaitAsync(source.Token()));
+    releaser.join();
+    for (auto& wait : waits) {
+        while (!wait.IsCompleted()) std::this_thread::yield();
+        EXPECT_FALSE(wait.IsFaulted());
+    }
+    EXPECT_EQ(lock.CurrentCount(), 0);
 }

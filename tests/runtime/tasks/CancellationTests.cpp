@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "runtime/tasks/CancellationTokenSource.h"
+#include "runtime/tasks/HeldCall.h"
 #include "runtime/tasks/OperationCanceledException.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
@@ -66,4 +71,59 @@ TEST(Cancellation, CancellingADelayEndsItWithACanceledTask) {
     source.Cancel();
     EXPECT_TRUE(delay.IsCanceled());
     EXPECT_TRUE(Delay(std::chrono::hours(1), source.Token()).IsCanceled());
+}
+
+TEST(Cancellation, RemovingARegistrationWaitsForItsCallbackRunningOnAnotherThread) {
+    struct RemovalCase {
+        const char* how;
+        std::function<void(std::optional<CancellationRegistration>&)> remove;
+    };
+    const RemovalCase cases[] = {
+        {"Reset", [](auto& registration) { registration->Reset(); }},
+        {"destroyed", [](auto& registration) { registration.reset(); }},
+        {"assigned over", [](auto& registration) { *registration = CancellationRegistration(); }},
+    };
+    for (const auto& removal : cases) {
+        SCOPED_TRACE(removal.how);
+        CancellationTokenSource source;
+        Testing::HeldCall call;
+        std::atomic<bool> ownerAlive = true;
+        std::atomic<bool> ranAfterOwnerDied = false;
+        std::optional<CancellationRegistration> registration = source.Token().Register([&] {
+            call.Hold();
+            if (!ownerAlive) ranAfterOwnerDied = true;
+        });
+        std::thread canceller([&] { source.Cancel(); });
+        const bool early = call.RemovalReturnsDuringTheCall([&] {
+            removal.remove(registration);
+            ownerAlive = false;
+        });
+        canceller.join();
+        EXPECT_FALSE(early);
+        EXPECT_FALSE(ranAfterOwnerDied);
+    }
+}
+
+TEST(Cancellation, ACallbackMayRemoveItsOwnRegistration) {
+    CancellationTokenSource source;
+    CancellationRegistration registration;
+    bool ran = false;
+    registration = source.Token().Register([&] {
+        registration.Reset();
+        ran = true;
+    });
+    source.Cancel();
+    EXPECT_TRUE(ran);
+}
+
+TEST(Cancellation, ACallbackRemovedWhileAnotherRunsIsNotCalled) {
+    CancellationTokenSource source;
+    Testing::HeldCall call;
+    std::atomic<bool> olderRan = false;
+    auto older = source.Token().Register([&] { olderRan = true; });
+    auto newer = source.Token().Register([&] { call.Hold(); });
+    std::thread canceller([&] { source.Cancel(); });
+    EXPECT_TRUE(call.RemovalReturnsDuringTheCall([&] { older.Reset(); }));
+    canceller.join();
+    EXPECT_FALSE(olderRan);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/tasks/Event.h"
+#include "runtime/tasks/HeldCall.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
 
@@ -67,4 +71,54 @@ TEST(Event, SubscriptionOutlivingTheEventIsHarmless) {
     }
     subscription.Reset();
     SUCCEED();
+}
+
+TEST(Event, UnsubscribingWaitsForTheHandlerRunningOnAnotherThread) {
+    struct HandlerCase {
+        const char* kind;
+        std::function<EventSubscription(Event<>&, std::function<void()>)> subscribe;
+    };
+    const HandlerCase cases[] = {
+        {"handler",
+         [](Event<>& event, std::function<void()> body) { return event.Subscribe(body); }},
+        {"async handler",
+         [](Event<>& event, std::function<void()> body) {
+             return event.SubscribeAsync([body]() -> Task<> {
+                 body();
+                 co_return;
+             });
+         }},
+    };
+    for (const auto& handler : cases) {
+        SCOPED_TRACE(handler.kind);
+        Event<> raised;
+        Testing::HeldCall call;
+        std::atomic<bool> subscriberAlive = true;
+        std::atomic<bool> calledAfterItDied = false;
+        auto subscription = std::make_unique<EventSubscription>(handler.subscribe(raised, [&] {
+            call.Hold();
+            if (!subscriberAlive) calledAfterItDied = true;
+        }));
+        std::thread raiser([&] { raised.Raise(); });
+        const bool early = call.RemovalReturnsDuringTheCall([&] {
+            subscription.reset();
+            subscriberAlive = false;
+        });
+        raiser.join();
+        EXPECT_FALSE(early);
+        EXPECT_FALSE(calledAfterItDied);
+    }
+}
+
+TEST(Event, AHandlerMayUnsubscribeItself) {
+    Event<> raised;
+    EventSubscription subscription;
+    int calls = 0;
+    subscription = raised.Subscribe([&] {
+        ++calls;
+        subscription.Reset();
+    });
+    raised.Raise();
+    raised.Raise();
+    EXPECT_EQ(calls, 1);
 }
