@@ -17,7 +17,7 @@ namespace Velmora::UI::Shared {
 class UiShellServices {
 public:
     static void Add(Runtime::ServiceCollection& services,
-                    std::shared_ptr<Components::StringResourceCatalog> catalog);
+                    std::shared_ptr<Velmora::Components::StringResourceCatalog> catalog);
 };
 
 }  // namespace Velmora::UI::Shared

@@ -13,7 +13,7 @@ public:
     static std::string_view ForCulture(std::string_view code);
     // Adds the texts of every supported culture to `catalog` under SharedResource. The default
     // culture's texts are also the neutral ones, used where a culture lacks a key.
-    static void AddTo(Components::StringResourceCatalog& catalog);
+    static void AddTo(Velmora::Components::StringResourceCatalog& catalog);
 };
 
 }  // namespace Velmora::UI::Shared::Localization
