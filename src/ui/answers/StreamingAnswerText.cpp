@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/text/TextCompare.h"
 #include "ui/answers/StreamCleanup.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -39,7 +40,9 @@ std::string ReadName(std::string_view text, std::size_t from, bool& nonAscii) {
 
 void StreamingAnswerText::Update(std::string_view text) {
     if (!ContinuesFrom(text)) Reset();
+    const std::size_t scannedBefore = scanned_;
     Scan(text);
+    FindMarker(text, scannedBefore);
     if (quiet_ > committed_.Size())
         committed_.Append(text.substr(committed_.Size(), quiet_ - committed_.Size()));
     const std::size_t cleanLength = StreamCleanup::CleanLength(text, quiet_);
@@ -52,7 +55,16 @@ bool StreamingAnswerText::ContinuesFrom(std::string_view text) const {
 }
 
 void StreamingAnswerText::Reset() {
-    *this = StreamingAnswerText();
+    *this = StreamingAnswerText(std::move(marker_));
+}
+
+// Looks only at what is new, with an overlap of the marker's length less one.
+void StreamingAnswerText::FindMarker(std::string_view text, std::size_t scannedBefore) {
+    if (markerFound_ || marker_.empty()) return;
+    const std::size_t from =
+        scannedBefore >= marker_.size() ? scannedBefore - marker_.size() + 1 : 0;
+    markerFound_ = Runtime::TextCompare::Contains(text.substr(from), marker_,
+                                                  Runtime::StringComparison::OrdinalIgnoreCase);
 }
 
 void StreamingAnswerText::Scan(std::string_view text) {

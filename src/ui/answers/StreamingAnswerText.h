@@ -20,24 +20,31 @@ namespace Velmora::UI::Shared::Components::Chat {
 // Committed() + Tail() is always StreamCleanup::Clean(text).
 class StreamingAnswerText {
 public:
+    // `marker`: a text whose presence ContainsMarker() reports (ASCII, compared ignoring case).
+    explicit StreamingAnswerText(std::string marker = {}) : marker_(std::move(marker)) {}
+
     // Takes the answer's current text. A text that grew by an append is scanned from where the
     // last call stopped; any other text (a replacement) starts the scan over.
     void Update(std::string_view text);
 
     const Velmora::Components::AppendOnlyText& Committed() const { return committed_; }
     const std::string& Tail() const { return tail_; }
+    bool ContainsMarker() const { return markerFound_; }
 
 private:
     static constexpr std::size_t CheckedBytes = 16;
 
     bool ContinuesFrom(std::string_view text) const;
     void Reset();
+    void FindMarker(std::string_view text, std::size_t scannedBefore);
     void Scan(std::string_view text);
     void ScanByte(std::string_view text, std::size_t position);
     void CloseAngle(std::string_view text, std::size_t position);
     void TrackFence(std::string_view text, std::size_t position);
     bool AnythingOpenAfter(std::size_t position) const;
 
+    std::string marker_;
+    bool markerFound_ = false;
     Velmora::Components::AppendOnlyText committed_;
     std::string tail_;
     std::size_t scanned_ = 0;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/routing/NavigationManager.h"
+#include "components/testing/FakeJSRuntime.h"
+#include "components/testing/TestRenderer.h"
+#include "runtime/di/ServiceCollection.h"
+#include "shared/services/IEngagementTrackingService.h"
+#include "support/shared/FakeAppStorage.h"
+#include "ui/answers/TestTexts.h"
+#include "ui/shell/services/DataTransferService.h"
+#include "ui/shell/services/LocalizationServiceDesktop.h"
+
+namespace Velmora::UI::Answers::Testing {
+
+struct TrackedEvent {
+    std::string EventType;
+    std::optional<int> MessageId;
+    std::optional<std::string> TargetKey;
+    std::optional<std::string> PayloadJson;
+};
+
+class RecordingEngagement : public Velmora::Shared::Services::IEngagementTrackingService {
+public:
+    Runtime::Task<> TrackRawAsync(std::string eventType, std::optional<int> messageId,
+                                  std::optional<std::string> targetKey,
+                                  std::optional<std::string> payloadJson) override {
+        Events.push_back(
+            {std::move(eventType), messageId, std::move(targetKey), std::move(payloadJson)});
+        co_return;
+    }
+    std::vector<TrackedEvent> Events;
+};
+
+// The answer components' services: a recording page script, the real localization and UI state
+// over in-memory storage, an in-memory navigation manager and a recording engagement tracker.
+class AnswersFixture : public ::testing::Test {
+protected:
+    AnswersFixture() {
+        navigation->Initialize("app://velmora/", "app://velmora/chat");
+        Runtime::ServiceCollection services;
+        services.AddSingleton<Components::IJSRuntime>(js);
+        services.AddSingleton<UI::Shared::Services::ILocalizationService>(localization);
+        services
+            .AddSingleton<Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>(
+                MakeLocalizer());
+        services.AddSingleton<UI::Shared::Services::DataTransferService>(dataTransfer);
+        services.AddSingleton<Components::NavigationManager>(navigation);
+        services.AddSingleton<Velmora::Shared::Services::IEngagementTrackingService>(engagement);
+        page = std::make_unique<Components::Testing::TestRenderer>(services.BuildServiceProvider());
+    }
+
+    std::shared_ptr<Components::Testing::FakeJSRuntime> js =
+        std::make_shared<Components::Testing::FakeJSRuntime>();
+    std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> storage =
+        std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
+    std::shared_ptr<Desktop::Services::LocalizationServiceDesktop> localization =
+        std::make_shared<Desktop::Services::LocalizationServiceDesktop>(
+            storage, [](const char*) { return std::optional<std::string>(); });
+    std::shared_ptr<UI::Shared::Services::DataTransferService> dataTransfer =
+        std::make_shared<UI::Shared::Services::DataTransferService>(storage, localization);
+    std::shared_ptr<Components::NavigationManager> navigation =
+        std::make_shared<Components::NavigationManager>();
+    std::shared_ptr<RecordingEngagement> engagement = std::make_shared<RecordingEngagement>();
+    std::unique_ptr<Components::Testing::TestRenderer> page;
+};
+
+}  // namespace Velmora::UI::Answers::Testing

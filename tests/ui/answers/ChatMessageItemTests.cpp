@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "ui/answers/AnswersFixture.h"
+#include "ui/answers/ChatMessageItem.h"
+#include "ui/answers/MessageItemRegistry.h"
+
+namespace Velmora::UI::Shared::Components::Chat {
+namespace {
+
+using Velmora::Shared::Models::Chat::MessageDTO;
+using Velmora::Shared::Models::Chat::MessageProgressPhase;
+using Velmora::Shared::Models::Chat::MessageRole;
+
+const std::string TwoSources =
+    R"(Dose <citation title="Guide" resource="12" page="4" version="7">5 mg</citation> then )"
+    R"(<CITE title="Guide" resource="12" page="4">again</CITE> and )"
+    R"(<source title="Atlas" resource="3" page="9">other</source>.)";
+
+class ChatMessageItemTest : public Answers::Testing::AnswersFixture {
+protected:
+    std::shared_ptr<ChatMessageItem> Show(std::shared_ptr<MessageDTO> message,
+                                          bool inProgress = false) {
+        return page->Render<ChatMessageItem>([&](ChatMessageItem& item) {
+            item.Message = std::move(message);
+            item.InProgress = inProgress;
+        });
+    }
+};
+
+TEST_F(ChatMessageItemTest, RendersByRole) {
+    struct Case {
+        const char* name;
+        MessageDTO message;
+        const char* expectedText;
+        bool hasAnswer;
+    };
+    const Case cases[] = {
+        {"known refinement", MessageDTO(MessageRole::RefinementAction, "Make it shorter"),
+         "✂️Make it shorter", false},
+        {"unknown refinement", MessageDTO(MessageRole::RefinementAction, "Other"), "✨Other", false},
+        {"user message", MessageDTO(MessageRole::User, "Hello"), "Hello", false},
+        {"white-space user text", MessageDTO(MessageRole::User, "  ", {}), "", false},
+        {"empty answer", MessageDTO(MessageRole::Assistant, ""), "", false},
+        {"placeholder", MessageDTO(MessageRole::Placeholder, "Loading"), "", false},
+        {"answer", MessageDTO(MessageRole::Assistant, "Hi"), "Velmora AI", true},
+    };
+    for (const auto& c : cases) {
+        auto item = Show(std::make_shared<MessageDTO>(c.message));
+        EXPECT_EQ(page->Find(".chat-message").TextContent(), c.expectedText) << c.name;
+        EXPECT_EQ(page->TryFind("velmora-markdown") != nullptr, c.hasAnswer) << c.name;
+        page->Remove(*item);
+    }
+    auto item = Show(std::make_shared<MessageDTO>(
+        MessageRole::User, "look", std::vector<std::string>{"https://x/a.png", "https://x/b.png"}));
+    const auto images = page->FindAll(".user-bubble__image img");
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[1]->GetAttribute("src"), "https://x/b.png");
+    EXPECT_EQ(images[0]->GetAttribute("alt"), "Attached image");
+}
+
+TEST_F(ChatMessageItemTest, FinishedAnswerShowsStripTextAndNumberedSourcesInOrder) {
+    auto message = std::make_shared<MessageDTO>(MessageRole::Assistant, TwoSources);
+    message->MessageId = 41;
+    message->ProgressPhases = std::vector<MessageProgressPhase>{
+        {"thinking", std::nullopt}, {"searching", R"({"query":"dose"})"}, {"found", "{not json"}};
+    Show(message);
+
+    const auto& root = page->Find(".chat-message");
+    ASSERT_GE(root.Children().size(), 2u);
+    EXPECT_EQ(page->FindAll(".progress-strip__chip").size(),
+              3u);  // the broken payload keeps its chip
+    EXPECT_EQ(page->FindAll(".progress-strip__label")[1]->TextContent(), "Searching: dose");
+    const auto& markdown = page->Find("velmora-markdown");
+    EXPECT_EQ(markdown.GetAttribute("text"), TwoSources);
+    EXPECT_EQ(markdown.GetAttribute("streaming"), "false");
+    EXPECT_EQ(markdown.GetAttribute("message-id"), "41");
+
+    const auto chips = page->FindAll(".chat-citation__title");
+    ASSERT_EQ(chips.size(), 2u);
+    EXPECT_EQ(chips[0]->TextContent(), "[1] Guide");
+    EXPECT_EQ(chips[1]->TextContent(), "[2] Atlas");
+    auto& toggle = page->Find("button.answer-sources__toggle");
+    EXPECT_EQ(toggle.TextContent(), "Show sources (2)");
+    EXPECT_EQ(toggle.GetAttribute("aria-controls"), "answer-sources-41");
+    EXPECT_EQ(page->Find("#answer-sources-41").GetAttribute("class"), "answer-sources__list");
+
+    page->Click(toggle);
+    EXPECT_EQ(page->Find("button.answer-sources__toggle").TextContent(), "Hide sources");
+    EXPECT_EQ(page->Find("#answer-sources-41").GetAttribute("class"),
+              "answer-sources__list answer-sources__list--open");
+}
+
+TEST_F(ChatMessageItemTest, AnswerInProgressShowsOnlyTheCleanedTextAndTheNotice) {
+    auto message = std::make_shared<MessageDTO>(
+        MessageRole::Assistant, TwoSources + " [[searching]] <citation title=\"X\">part");
+    message->ProgressPhases = std::vector<MessageProgressPhase>{{"thinking", std::nullopt}};
+    Show(message, true);
+    EXPECT_EQ(page->TryFind(".progress-strip"), nullptr);
+    EXPECT_EQ(page->TryFind(".answer-sources"), nullptr);
+    const auto& markdown = page->Find("velmora-markdown");
+    EXPECT_EQ(markdown.GetAttribute("streaming"), "true");
+    EXPECT_EQ(*markdown.GetAttribute("text") + *markdown.GetAttribute("tail"),
+              TwoSources + " [[searching]] ");
+    EXPECT_FALSE(markdown.HasAttribute("message-id"));
+    EXPECT_EQ(page->Find("[data-notice=searching]").TextContent(), "Looking up more sources…");
+    EXPECT_EQ(page->Find(".answer__avatar").GetAttribute("class"),
+              "answer__avatar answer__avatar--streaming");
+}
+
+TEST_F(ChatMessageItemTest, NotifyChangedRendersOnlyTheItemOfThatMessage) {
+    auto streamed = std::make_shared<MessageDTO>(MessageRole::Assistant, "");
+    ChatMessageItem::NotifyChanged(*streamed);  // no item yet: nothing happens
+    auto other = Show(std::make_shared<MessageDTO>(MessageRole::User, "q"));
+    auto live = Show(streamed, true);
+    const int otherRenders = page->RenderCount(*other);
+    const int liveRenders = page->RenderCount(*live);
+
+    *streamed->Text += "Hello";
+    ChatMessageItem::NotifyChanged(*streamed);
+    page->RunUntilIdle();
+    *streamed->Text += " world";
+    ChatMessageItem::NotifyChanged(*streamed);
+    page->RunUntilIdle();
+
+    EXPECT_EQ(page->RenderCount(*live), liveRenders + 2);
+    EXPECT_EQ(page->RenderCount(*other), otherRenders);
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "Hello world");
+}
+
+TEST_F(ChatMessageItemTest, ANewMessageObjectIsRegisteredAtOnce) {
+    auto first = std::make_shared<MessageDTO>(MessageRole::Assistant, "one");
+    auto item = Show(first, true);
+    auto second = std::make_shared<MessageDTO>(MessageRole::Assistant, "two");
+    page->SetParameters(item, [&](ChatMessageItem& i) { i.Message = second; });
+    const int renders = page->RenderCount(*item);
+
+    *second->Text += " more";
+    ChatMessageItem::NotifyChanged(*second);
+    page->RunUntilIdle();
+    EXPECT_EQ(page->RenderCount(*item), renders + 1);
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "two more");
+}
+
+TEST_F(ChatMessageItemTest, TheRegistryKeepsNeitherMessagesNorItemsAlive) {
+    std::weak_ptr<MessageDTO> gone;
+    {
+        auto message = std::make_shared<MessageDTO>(MessageRole::Assistant, "x");
+        gone = message;
+        auto item = Show(message);
+        page->Remove(*item);
+    }
+    page->RunUntilIdle();
+    EXPECT_TRUE(gone.expired());
+
+    auto kept = std::make_shared<MessageDTO>(MessageRole::Assistant, "y");
+    std::weak_ptr<ChatMessageItem> removed;
+    {
+        auto item = Show(kept);
+        removed = item;
+        page->Remove(*item);
+    }
+    page->RunUntilIdle();
+    EXPECT_EQ(ChatMessageItem::Registry().Find(*kept), nullptr);
+    ChatMessageItem::NotifyChanged(*kept);  // a disposed or freed item: no effect, no failure
+    page->RunUntilIdle();
+    EXPECT_TRUE(page->Errors().empty());
+}
+
+TEST_F(ChatMessageItemTest, CopyTextNumbersTheSourcesOfTheParsedCitations) {
+    auto item = Show(std::make_shared<MessageDTO>(MessageRole::Assistant, TwoSources));
+    EXPECT_EQ(item->PrepareContentWithCitations(TwoSources),
+              "Dose 5 mg [1] then again [1] and other [2].\n\nSources\n"
+              "[1] Guide (p. 4) — \"5 mg\"\n[2] Atlas (p. 9) — \"other\"\n");
+}
+
+TEST(ChatMessageItemStaticTest, BuildsPhasesAndStripsFigureTags) {
+    const auto phases = ChatMessageItem::BuildProgressPhases(
+        {{"a", std::nullopt}, {"b", ""}, {"c", "[1"}, {"d", R"({"count":2})"}});
+    ASSERT_EQ(phases.size(), 4u);
+    EXPECT_FALSE(phases[2].Payload);
+    EXPECT_EQ(phases[3].Payload->at("count").as_int64(), 2);
+    EXPECT_EQ(ChatMessageItem::StripFigureTags(std::nullopt), std::nullopt);
+    EXPECT_EQ(
+        ChatMessageItem::StripFigureTags(std::string("a<figure-ref resource=\"1\" page=\"2\"/>b")),
+        "ab");
+}
+
+}  // namespace
+}  // namespace Velmora::UI::Shared::Components::Chat
