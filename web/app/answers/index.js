@@ -1,3 +1,23 @@
-// Page functions of the answers screens. Export them here: they appear as velmora.answers.* and
-// under /app/answers.js; add every name the C++ side calls to web/names.json.
-export {};
+// Page functions of the answers screens, reached as velmora.answers.* and under /app/answers.js;
+// every name the C++ side calls is in web/names.json. Loading the module defines the Markdown
+// element.
+import { defineMarkdownElement } from './markdownElement.js';
+
+export { registerDrugSummary, unregisterDrugSummary } from './drugSummary.js';
+export {
+  applyTheme,
+  closeMenu,
+  copyText,
+  downloadPdf,
+  downloadText,
+  downloadWord,
+  isMenuOpen,
+  openMenu,
+  printHandout,
+  readTheme,
+  scrollProgressStrip,
+  showModal,
+  showNotification,
+} from './services.js';
+
+defineMarkdownElement();

@@ -1,0 +1,55 @@
+// Answer Markdown to a sanitised document fragment: markdown-it (CommonMark, raw HTML off, links
+// only to http(s)), then DOMPurify with an allow-list of the tags and attributes Markdown makes.
+import createDOMPurify from 'dompurify';
+import MarkdownIt from 'markdown-it';
+
+import { extractTags } from './answerTags.js';
+
+export const ALLOWED_TAGS = Object.freeze([
+  'p', 'br', 'hr', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'strong', 'em', 's', 'code', 'pre', 'blockquote',
+  'ul', 'ol', 'li', 'a', 'table', 'thead', 'tbody', 'tr', 'th', 'td', 'div',
+]);
+export const ALLOWED_ATTR = Object.freeze(['href', 'title', 'start', 'data-workflow']);
+const SAFE_LINK = /^https?:\/\//i;
+
+const markdown = new MarkdownIt('commonmark', { html: false, linkify: false });
+markdown.validateLink = (url) => SAFE_LINK.test(url.trim());
+markdown.enable('table');
+markdown.enable('strikethrough');
+// A workflow block becomes an empty marker holding its JSON as text; the element builds the form.
+const defaultFence = markdown.renderer.rules.fence;
+markdown.renderer.rules.fence = (tokens, index, options, env, self) => {
+  const token = tokens[index];
+  if (token.info.trim() === 'workflow') {
+    env.workflows.push(token.content);
+    return `<div data-workflow="${env.workflows.length - 1}"></div>\n`;
+  }
+  return defaultFence(tokens, index, options, env, self);
+};
+
+const purifiers = new WeakMap();
+function purifierFor(window) {
+  let purifier = purifiers.get(window);
+  if (!purifier) {
+    purifier = createDOMPurify(window);
+    purifier.addHook('uponSanitizeAttribute', (node, data) => {
+      if (data.attrName === 'href' && !SAFE_LINK.test(data.attrValue)) data.keepAttr = false;
+    });
+    purifiers.set(window, purifier);
+  }
+  return purifier;
+}
+
+// Renders one piece of answer text; `tags` and `workflows` collect what the element rebuilds.
+export function renderMarkdown(source, window) {
+  const { text, tags } = extractTags(source);
+  const env = { workflows: [] };
+  const html = markdown.render(text, env);
+  const fragment = purifierFor(window).sanitize(html, {
+    ALLOWED_TAGS: [...ALLOWED_TAGS],
+    ALLOWED_ATTR: [...ALLOWED_ATTR],
+    ALLOWED_URI_REGEXP: SAFE_LINK,
+    RETURN_DOM_FRAGMENT: true,
+  });
+  return { fragment, tags, workflows: env.workflows };
+}

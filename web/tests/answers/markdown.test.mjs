@@ -1,0 +1,141 @@
+// The answer Markdown element in a real DOM (jsdom): rendering, streaming by blocks, the tags'
+// interactive forms, and hostile content that must neither run nor leave the allow-list.
+import assert from 'node:assert/strict';
+import { beforeEach, describe, it } from 'node:test';
+
+import { JSDOM } from 'jsdom';
+
+import { registerDrugSummary } from '../../app/answers/drugSummary.js';
+import { defineMarkdownElement, TAG } from '../../app/answers/markdownElement.js';
+import { ALLOWED_TAGS } from '../../app/answers/markdownRenderer.js';
+
+const dom = new JSDOM('<!doctype html><body></body>', { pretendToBeVisual: true });
+const window = dom.window;
+defineMarkdownElement(window);
+
+const BUILT_TAGS = new Set(['span', 'button', 'form', 'label', 'select', 'option', 'ol', 'li', 'div']);
+let calls;
+
+beforeEach(() => {
+  calls = [];
+  const record = (name) => (...args) => {
+    calls.push([name, ...args]);
+    return Promise.resolve(name === 'fetchFigureAnnotations'
+      ? JSON.stringify({ callouts: [{ label: '<img src=x onerror=alert(1)>', explanation: 'Aorta' }] })
+      : true);
+  };
+  window.velmora = {
+    chat: {
+      engagement: { openCitationInViewer: record('openCitationInViewer'), fetchFigureAnnotations: record('fetchFigureAnnotations'), track: record('track') },
+      guidance: { sendWorkflowMessage: record('sendWorkflowMessage') },
+    },
+    shell: { openExternal: record('openExternal') },
+  };
+  window.document.body.replaceChildren();
+});
+
+function element() {
+  const created = window.document.createElement(TAG);
+  window.document.body.append(created);
+  return created;
+}
+
+function set(target, attributes) {
+  const rendered = new Promise((resolve) => target.addEventListener('velmora-rendered', resolve, { once: true }));
+  for (const [name, value] of Object.entries(attributes)) target.setAttribute(name, value);
+  return rendered;
+}
+
+function assertHarmless(target, label) {
+  for (const node of target.querySelectorAll('*')) {
+    const name = node.localName;
+    assert.ok(ALLOWED_TAGS.includes(name) || BUILT_TAGS.has(name), `${label}: <${name}> left the allow-list`);
+    for (const attribute of node.attributes) assert.ok(!/^on/i.test(attribute.name), `${label}: handler ${attribute.name}`);
+  }
+  for (const link of target.querySelectorAll('[href]')) assert.match(link.getAttribute('href'), /^https?:\/\//, label);
+}
+
+describe('the Markdown element', () => {
+  it('renders a finished answer with numbered citations, one per source', async () => {
+    const target = element();
+    await set(target, {
+      text: '# Dose\n\nTake <citation title="Guide" resource="12" page="4" version="7">5 mg</citation>, '
+        + '<CITE title="Guide" resource="12" page="4">five</CITE> and <ref title="Atlas" resource="3">x</ref>.',
+      streaming: 'false',
+      'message-id': '41',
+    });
+    assert.equal(target.querySelector('h1').textContent, 'Dose');
+    assert.deepEqual([...target.querySelectorAll('.md-citation__number')].map((b) => b.textContent), ['1', '1', '2']);
+    target.querySelectorAll('.md-citation__number')[2].click();
+    assert.deepEqual(calls.at(-1), ['openCitationInViewer', 3, null, null, 'x', 'Atlas']);
+  });
+
+  it('keeps finished blocks while streaming and renders the open one again', async () => {
+    const target = element();
+    await set(target, { streaming: 'true', text: 'First block.\n\nSecond', tail: '' });
+    const first = target.querySelector('p');
+    await set(target, { text: 'First block.\n\nSecond block.\n\n```js\na\n\nb\n', tail: '' });
+    assert.equal(target.querySelector('p'), first, 'the finished block is the same node');
+    await set(target, { text: 'First block.\n\nSecond block.\n\n```js\na\n\nb\n```\n\nLast', tail: ' words' });
+    assert.equal(target.querySelector('p'), first);
+    assert.match(target.querySelector('pre').textContent, /a\n\nb/);
+    assert.equal([...target.querySelectorAll('p')].at(-1).textContent, 'Last words');
+    await set(target, { streaming: 'false' });
+    assert.equal(target.querySelectorAll('p').length, 3);
+  });
+
+  it('gives drug mentions, figures, workflows and links their actions', async () => {
+    const show = [];
+    registerDrugSummary({ invokeMethodAsync: async (...args) => show.push(args) });
+    const target = element();
+    await set(target, {
+      streaming: 'false',
+      'message-id': '7',
+      text: 'Take <drug name="metformin">Metformin</drug>. <figure-ref resource="5" page="2"/>\n\n'
+        + '[site](https://example.org/a)\n\n```workflow\n{"title":"Age","message":"My age","questions":[{"key":"age","label":"Age?","options":["<18","18-65"]}]}\n```\n',
+    });
+    target.querySelector('.md-drug').click();
+    assert.deepEqual(show, [['Show', 'metformin']]);
+
+    await new Promise((resolve) => window.setTimeout(resolve, 0));
+    assert.deepEqual(calls.find((c) => c[0] === 'fetchFigureAnnotations'), ['fetchFigureAnnotations', 5, 2]);
+    assert.equal(target.querySelector('.md-figure li').textContent, '<img src=x onerror=alert(1)>: Aorta');
+
+    const select = target.querySelector('.md-workflow select');
+    select.value = '18-65';
+    target.querySelector('.md-workflow').dispatchEvent(new window.Event('submit', { cancelable: true }));
+    assert.deepEqual(calls.at(-1), ['sendWorkflowMessage', 'My age', '{"age":"18-65"}']);
+
+    target.querySelector('a').click();
+    assert.deepEqual(calls.slice(-2), [['openExternal', 'https://example.org/a'], ['track', 'answer_link_open', 7, 'https://example.org/a', null]]);
+    assertHarmless(target, 'actions');
+  });
+
+  const hostile = [
+    ['script tag', '<script>window.ran = 1</script>'],
+    ['event handler attribute', '<img src=x onerror="window.ran=1"> <a href="https://x" onclick="window.ran=1">a</a>'],
+    ['javascript link', '[click](javascript:window.ran=1) [data](data:text/html,<script>1</script>) <javascript:alert(1)>'],
+    ['protocol-relative link', '[x](//evil.example/)'],
+    ['SVG', '<svg><script>window.ran=1</script><animate onbegin="window.ran=1"/></svg>'],
+    ['MathML', '<math><mtext><table><mglyph><style><img src=x onerror=window.ran=1></style></mglyph></table></mtext></math>'],
+    ['citation attribute breaking out', '<citation title="x&quot; onmouseover=&quot;window.ran=1" resource="1"><img src=x onerror=window.ran=1></citation>'],
+    ['drug label markup', '<drug name="x"><b onclick="window.ran=1">bold</b></drug>'],
+    ['placeholder forgery', '\uE0000\uE001 and \uE000' + '99\uE001'],
+    ['workflow with markup', '```workflow\n{"title":"<img src=x onerror=window.ran=1>","questions":[{"key":"k","label":"<b>l</b>","options":["<i>o</i>"]}]}\n```'],
+  ];
+
+  for (const [name, text] of hostile) {
+    it(`keeps ${name} harmless, whole and streamed`, async () => {
+      const whole = element();
+      await set(whole, { streaming: 'false', text });
+      assertHarmless(whole, name);
+
+      const streamed = element();
+      for (let end = 1; end <= text.length; end += 3) {
+        await set(streamed, { streaming: 'true', text: text.slice(0, end), tail: '' });
+        assertHarmless(streamed, `${name} after ${end}`);
+      }
+      assert.equal(window.ran, undefined);
+    });
+  }
+});
