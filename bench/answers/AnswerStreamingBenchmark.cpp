@@ -76,11 +76,12 @@ StreamResult StreamDeltas(std::size_t answerLength, int deltas) {
         for (int i = 0; i < 49; ++i)
             c.Messages.push_back(std::make_shared<MessageDTO>(
                 i % 2 == 0 ? MessageRole::User : MessageRole::Assistant, std::string(400, 'm')));
-        // Paragraphs and finished citations, as answers have.
+        // Paragraphs with finished citations, as answers have, filled up to the length.
+        const std::string paragraph =
+            "Words of the answer <citation title=\"T\" resource=\"1\" page=\"2\">q</citation>.\n\n";
         std::string text;
-        while (text.size() < answerLength)
-            text += "Words of the answer <citation title=\"T\" resource=\"1\" page=\"2\">q</citation>.\n\n";
-        text.resize(answerLength);
+        while (text.size() + paragraph.size() <= answerLength) text += paragraph;
+        text.append(answerLength - text.size(), 'a');
         c.Messages.push_back(std::make_shared<MessageDTO>(MessageRole::Assistant, text));
     });
     dispatcher.RunUntilIdle();
