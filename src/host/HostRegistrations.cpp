@@ -2,11 +2,15 @@
 
 #include "components/auth/AuthenticationStateProvider.h"
 #include "components/localization/StringResourceCatalog.h"
+#include "host/HostBuildInfo.h"
 #include "host/HostComposition.h"
 #include "host/featureflags/BetaFeaturesDesktop.h"
 #include "host/featureflags/FeatureFlagsDesktop.h"
+#include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
+#include "host/linux/LinuxApplication.h"
+#include "host/linux/ProcessCommandLine.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/DesktopAppStorage.h"
 #include "host/services/DesktopAuthenticationStateProvider.h"
@@ -14,6 +18,7 @@
 #include "host/services/DeviceInfoServiceDesktop.h"
 #include "host/services/ExternalLinkServiceDesktop.h"
 #include "host/services/InstallMenuServiceDesktop.h"
+#include "host/services/LinuxSystemTrayService.h"
 #include "host/services/NetworkConnectivityService.h"
 #include "host/services/SessionEndedSignal.h"
 #include "runtime/http/IHttpClientFactory.h"
@@ -165,7 +170,18 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 28
     services.AddSingleton<Shared::Services::IInstallMenuService>(
         std::make_shared<InstallMenuServiceDesktop>());
-    // 29: ISystemTrayService (start at login and window hiding).
+    // 29: made at its first resolution, on the UI thread (the window's start-up hook).
+    services.AddSingleton<Shared::Services::ISystemTrayService>([](ServiceProvider& provider) {
+        LinuxSystemTrayService::Options options{
+            .Preferences = provider.GetRequiredService<Linux::PreferencesFile>(),
+            .Entry = Linux::AutostartEntry(
+                Linux::AutostartEntry::DefaultPath(Linux::ApplicationOptions().ApplicationId)),
+            .Program = Linux::ProcessCommandLine::ExecutablePath(),
+            .ApplicationName = std::string(HostBuildInfo::AppName),
+            .CommandLine = Linux::ProcessCommandLine::Arguments(),
+            .UiDispatcher = Runtime::Dispatcher::Current()};
+        return std::make_shared<LinuxSystemTrayService>(std::move(options));
+    });
 }
 
 }  // namespace Velmora::Host

@@ -1,0 +1,122 @@
+#include "host/services/LinuxSystemTrayService.h"
+
+#include "runtime/tasks/ThreadPool.h"
+
+namespace Velmora::Host::Services {
+
+LinuxSystemTrayService::LinuxSystemTrayService(Options options)
+    : options_(std::move(options)),
+      launchedAtStartup_(HasStartAtLoginMarker(options_.CommandLine)) {
+    firstRun_ = RegisterOnFirstRunAsync();
+    Runtime::FireAndForget(firstRun_, "registering the client to start at login");
+}
+
+bool LinuxSystemTrayService::HasStartAtLoginMarker(const std::vector<std::string>& commandLine) {
+    for (const auto& argument : commandLine) {
+        if (argument.find(StartedAtLoginMarker) != std::string::npos ||
+            argument.find(AutostartMarker) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LinuxSystemTrayService::IsFirstRun() const {
+    try {
+        return !options_.Preferences->Get(std::string(FirstRunKey)).has_value();
+    } catch (...) {
+        return false;  // an unreadable store is no reason to register again
+    }
+}
+
+void LinuxSystemTrayService::MarkFirstRunDone() const {
+    try {
+        options_.Preferences->Set(std::string(FirstRunKey), "true");
+    } catch (...) {
+        // Without the key the next start registers again, which changes nothing.
+    }
+}
+
+Runtime::Task<> LinuxSystemTrayService::RegisterOnFirstRunAsync() {
+    if (!IsFirstRun()) co_return;
+    const bool registered = co_await SetEntryEnabledAsync(true);
+    if (registered) MarkFirstRunDone();
+}
+
+bool LinuxSystemTrayService::IsStartWithWindowsEnabled() const {
+    return options_.Entry.IsEnabled();
+}
+
+bool LinuxSystemTrayService::SetEntryEnabled(bool enabled) const {
+    try {
+        if (enabled) {
+            options_.Entry.Write(options_.ApplicationName, options_.Program,
+                                 {std::string(StartedAtLoginMarker)});
+        } else {
+            options_.Entry.Remove();
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+Runtime::Task<bool> LinuxSystemTrayService::SetEntryEnabledAsync(bool enabled) {
+    return Runtime::ThreadPool::Shared().RunAsync(
+        [this, enabled] { return SetEntryEnabled(enabled); });
+}
+
+Runtime::Task<bool> LinuxSystemTrayService::SetStartWithWindowsAsync(bool enabled) {
+    try {
+        const bool changed = co_await SetEntryEnabledAsync(enabled);
+        if (changed) settingChanged_.Raise(std::string(StartAtLoginSetting));
+        co_return changed;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+void LinuxSystemTrayService::Initialize(std::shared_ptr<Shared::Services::IWindowServices> window) {
+    std::lock_guard lock(mutex_);
+    if (initialized_) return;
+    window_ = std::move(window);
+    initialized_ = true;
+}
+
+std::shared_ptr<Shared::Services::IWindowServices> LinuxSystemTrayService::KeptWindow() const {
+    std::lock_guard lock(mutex_);
+    return window_;
+}
+
+void LinuxSystemTrayService::OnUiThread(std::function<void()> work) const {
+    if (options_.UiDispatcher != nullptr) {
+        options_.UiDispatcher->Post(std::move(work));
+    } else {
+        work();
+    }
+}
+
+void LinuxSystemTrayService::HideToTray() {
+    auto window = KeptWindow();
+    if (!window || !minimizeToTray_) return;
+    OnUiThread([window] { window->HideWindow(); });
+}
+
+void LinuxSystemTrayService::ShowWindow() {
+    auto window = KeptWindow();
+    if (!window) return;
+    OnUiThread([window] { window->ShowWindow(); });
+}
+
+void LinuxSystemTrayService::ExitApplication() {
+    auto window = KeptWindow();
+    if (!window) return;
+    OnUiThread([window] { window->Quit(); });
+}
+
+void LinuxSystemTrayService::Dispose() {
+    std::lock_guard lock(mutex_);
+    window_.reset();
+}
+
+}  // namespace Velmora::Host::Services

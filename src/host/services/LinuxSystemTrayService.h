@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/linux/AutostartEntry.h"
+#include "host/linux/PreferencesFile.h"
+#include "runtime/di/IDisposable.h"
+#include "runtime/tasks/Dispatcher.h"
+#include "shared/services/ISystemTrayService.h"
+
+namespace Velmora::Host::Services {
+
+// Start at login through the client's XDG autostart entry, whose command line carries the
+// start-at-login marker, and hiding of the window through the window services. On the first run
+// the client registers itself to start at login; once that worked it never does so on its own
+// again, so a user who removed the entry keeps that choice.
+class LinuxSystemTrayService final : public Shared::Services::ISystemTrayService,
+                                     public Runtime::IDisposable {
+public:
+    // The arguments of a start at login: the autostart entry passes the first one.
+    static constexpr std::string_view StartedAtLoginMarker = "--started-at-login";
+    static constexpr std::string_view AutostartMarker = "--autostart";
+    // Preferences key of the first-run registration: present once it succeeded.
+    static constexpr std::string_view FirstRunKey = "start_at_login_registered";
+    // What SettingChanged carries.
+    static constexpr std::string_view StartAtLoginSetting = "StartWithWindows";
+
+    struct Options {
+        std::shared_ptr<Linux::PreferencesFile> Preferences;
+        Linux::AutostartEntry Entry;
+        // The program the autostart entry runs (the running executable).
+        std::filesystem::path Program;
+        // The application's name in the entry.
+        std::string ApplicationName;
+        // The process's command line, the program path first.
+        std::vector<std::string> CommandLine;
+        // The UI thread's dispatcher; window work is posted to it (run at once when null).
+        Runtime::Dispatcher* UiDispatcher = nullptr;
+    };
+
+    explicit LinuxSystemTrayService(Options options);
+
+    bool IsStartWithWindowsEnabled() const override;
+    bool IsMinimizeToTrayEnabled() const override { return minimizeToTray_; }
+    void SetMinimizeToTrayEnabled(bool enabled) override { minimizeToTray_ = enabled; }
+    bool WasLaunchedAtStartup() const override { return launchedAtStartup_; }
+    Runtime::Event<std::string>& SettingChanged() override { return settingChanged_; }
+
+    void Initialize(std::shared_ptr<Shared::Services::IWindowServices> window) override;
+    Runtime::Task<bool> SetStartWithWindowsAsync(bool enabled) override;
+    void ShowWindow() override;
+    void HideToTray() override;
+    void ExitApplication() override;
+
+    void Dispose() override;
+
+    // Whether any argument (the program path included) holds a start-at-login marker.
+    static bool HasStartAtLoginMarker(const std::vector<std::string>& commandLine);
+
+    // Completes when the first-run registration started by the constructor has ended.
+    Runtime::Task<> FirstRunRegistration() const { return firstRun_; }
+
+private:
+    Runtime::Task<> RegisterOnFirstRunAsync();
+    bool IsFirstRun() const;
+    void MarkFirstRunDone() const;
+    Runtime::Task<bool> SetEntryEnabledAsync(bool enabled);
+    bool SetEntryEnabled(bool enabled) const;
+    std::shared_ptr<Shared::Services::IWindowServices> KeptWindow() const;
+    void OnUiThread(std::function<void()> work) const;
+
+    Options options_;
+    const bool launchedAtStartup_;
+    std::atomic<bool> minimizeToTray_ = true;
+    Runtime::Event<std::string> settingChanged_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<Shared::Services::IWindowServices> window_;
+    bool initialized_ = false;
+    Runtime::Task<> firstRun_;
+};
+
+}  // namespace Velmora::Host::Services
