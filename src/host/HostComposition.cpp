@@ -105,8 +105,9 @@ HostApp HostComposition::CreateHostApp(HostCompositionOptions options) {
     platform.Keychain =
         options.Keychain ? options.Keychain
                          : std::make_shared<Linux::LibsecretKeychain>(std::string(KeychainService));
-    platform.Launcher = std::make_shared<Linux::BrowserLauncher>(
-        options.Launcher ? options.Launcher : std::make_shared<Linux::GioUriLauncher>());
+    platform.UriLauncher =
+        options.Launcher ? options.Launcher : std::make_shared<Linux::GioUriLauncher>();
+    platform.Launcher = std::make_shared<Linux::BrowserLauncher>(platform.UriLauncher);
     platform.Preferences = std::make_shared<Linux::PreferencesFile>(
         options.PreferencesPath.value_or(Linux::PreferencesFile::DefaultPath()));
     platform.ErrorReporting = errorReporting;

@@ -9,12 +9,15 @@
 #include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
+#include "host/linux/InstallerOpener.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/ProcessCommandLine.h"
+#include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/DesktopAppStorage.h"
 #include "host/services/DesktopAuthenticationStateProvider.h"
 #include "host/services/DesktopTokenStorage.h"
+#include "host/services/DesktopUpdateService.h"
 #include "host/services/DeviceInfoServiceDesktop.h"
 #include "host/services/ExternalLinkServiceDesktop.h"
 #include "host/services/InstallMenuServiceDesktop.h"
@@ -166,7 +169,27 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 24: ICredentialPickerService (the saved-password picker).
     // 25: IPdfCacheService (the offline document cache).
     // 26: the framework's authorization needs no registration of its own.
-    // 27: IUpdateService (the desktop update service).
+    // 27
+    services.AddScoped<Shared::Services::IUpdateService>([platform](ServiceProvider& provider) {
+        auto windows = provider.GetService<Shared::Services::IWindowServices>();
+        DesktopUpdateService::Platform update{
+            .Preferences = provider.GetRequiredService<Linux::PreferencesFile>(),
+            .Browser = provider.GetRequiredService<Linux::BrowserLauncher>(),
+            .LoopbackBrowser = platform.UriLauncher,
+            .OpenInstaller = &Linux::InstallerOpener::Open,
+            .Quit = windows ? std::function<void()>([windows] { windows->Quit(); })
+                            : std::function<void()>(),
+            .TrustedKeys = {Linux::UpdateTrust::ReleaseKey, Linux::UpdateTrust::TestKey},
+            .AllowLoopbackHttp = Linux::UpdateTrust::AllowLoopbackHttp,
+            .InstallerFolder = DesktopUpdateService::DefaultInstallerFolder(),
+            .Console = platform.Console,
+            .UiDispatcher = Runtime::Dispatcher::Current(),
+            .CurrentVersion = std::string(HostBuildInfo::AppVersion)};
+        return std::make_shared<DesktopUpdateService>(
+            provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+            provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
+            provider.GetRequiredService<Shared::Services::IDeviceInfoService>(), std::move(update));
+    });
     // 28
     services.AddSingleton<Shared::Services::IInstallMenuService>(
         std::make_shared<InstallMenuServiceDesktop>());

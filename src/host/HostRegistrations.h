@@ -16,6 +16,9 @@ namespace Velmora::Host {
 struct HostPlatform {
     std::shared_ptr<Linux::IKeychain> Keychain;
     std::shared_ptr<Linux::BrowserLauncher> Launcher;
+    // The system launcher under it (the update service opens the dev server's loopback http
+    // addresses with it in builds with tests).
+    std::shared_ptr<Linux::IUriLauncher> UriLauncher;
     std::shared_ptr<Linux::PreferencesFile> Preferences;
     std::shared_ptr<ErrorReporting::ErrorReportingClient> ErrorReporting;
     std::ostream* Console = nullptr;
