@@ -298,6 +298,19 @@ TEST_F(UpdateComponentsTest, FailedDownloadsShowTheirError) {
     }
 }
 
+TEST_F(UpdateComponentsTest, ADownloadOutlivingTheBannerReachesNobody) {
+    updates->Answers = {Update("2.0.0")};
+    auto banner = Banner();
+    page->Click(page->Find(".update-banner__install"));
+    page->Remove(*banner);
+    banner.reset();
+    updates->Report(DownloadState::Downloading, 10, 100, 10);
+    updates->Finish.TrySetResult(false);
+    page->RunUntilIdle();
+    EXPECT_FALSE(updates->Token.IsCancellationRequested());
+    EXPECT_TRUE(page->Errors().empty());
+}
+
 TEST_F(UpdateComponentsTest, WithoutInAppDownloadsTheBrowserOpensTheAddress) {
     updates->InApp = false;
     updates->Answers = {Update("2.0.0")};

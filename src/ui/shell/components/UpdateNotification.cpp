@@ -94,17 +94,22 @@ Runtime::Task<> UpdateNotification::DownloadUpdate() {
     errorMessage_.reset();
     downloadProgress_ = DownloadProgress{};
     StateHasChanged();
+    const auto alive = alive_;
     std::exception_ptr failure;
     try {
         if (Updates->SupportsInAppDownload()) {
             downloadCancellation_ = std::make_unique<Runtime::CancellationTokenSource>();
             // Named, not a temporary of the co_await expression (GCC 12 destroys those twice).
+            // A running download outlives the banner (it is not cancelled when the banner goes);
+            // its reports and its end then reach nobody.
             Velmora::Shared::Services::IUpdateService::ProgressReceiver receiver =
-                [this](const DownloadProgress& progress) { OnDownloadProgressChanged(progress); };
+                [this, alive](const DownloadProgress& progress) {
+                    if (*alive) OnDownloadProgressChanged(progress);
+                };
             const auto download = Updates->DownloadUpdateWithProgressAsync(
                 update.DownloadUrl, receiver, downloadCancellation_->Token());
             const bool ok = co_await download;
-            if (!ok &&
+            if (*alive && !ok &&
                 (!downloadProgress_ || downloadProgress_->State != DownloadState::Cancelled)) {
                 errorMessage_ = downloadProgress_ && downloadProgress_->ErrorMessage
                                     ? *downloadProgress_->ErrorMessage
@@ -118,6 +123,7 @@ Runtime::Task<> UpdateNotification::DownloadUpdate() {
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!*alive) co_return;
     if (failure) {
         Logger->LogError(failure, kDownloadFailedMessage);
         errorMessage_ = std::string((*Loc)["Update.UnexpectedError"]);
@@ -150,6 +156,7 @@ void UpdateNotification::RemindLater() {
 }
 
 void UpdateNotification::Dispose() {
+    *alive_ = false;
     cultureChanged_.Reset();
     checkTimer_.reset();
 }

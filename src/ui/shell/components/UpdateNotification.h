@@ -72,6 +72,7 @@ private:
     std::unique_ptr<Runtime::CancellationTokenSource> downloadCancellation_;
     std::unique_ptr<Runtime::PeriodicTimer> checkTimer_;
     Runtime::EventSubscription cultureChanged_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Velmora::UI::Shared::Components
