@@ -23,6 +23,7 @@
 #include "shared/services/IDeviceInfoService.h"
 #include "shared/services/IEngagementTrackingService.h"
 #include "shared/services/ITokenStorage.h"
+#include "shared/services/IUpdateService.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/LoopbackServer.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
@@ -132,6 +133,8 @@ TEST_F(HostCompositionTest, LifetimesAndIdentitiesFollowTheRegistrationTable) {
               two.GetRequiredService<UI::Shared::FeatureFlags::IFeatureFlags>());
     EXPECT_NE(one.GetRequiredService<Shared::Services::JwtAuthorizationHandler>(),
               one.GetRequiredService<Shared::Services::JwtAuthorizationHandler>());
+    EXPECT_NE(one.GetRequiredService<Shared::Services::IUpdateService>(),
+              two.GetRequiredService<Shared::Services::IUpdateService>());
 }
 
 TEST_F(HostCompositionTest, ConfigurationFallsBackToTwoEntriesOnlyWithoutTheResource) {
