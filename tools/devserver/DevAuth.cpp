@@ -147,16 +147,17 @@ void DevAuth::Mount(const ApiRoute& route, Handler handler) {
     Add(server_, route.Method, PathPattern(route),
         [self = shared_from_this(), key = RouteKey(route), handler = std::move(handler)](
             const httplib::Request& request, httplib::Response& response) {
-            if (self->testControl_) {
-                if (const auto forced = self->control_.OnRequest(key)) {
-                    std::this_thread::sleep_for(forced->Delay);
-                    if (forced->Status != 0) {
-                        TestControl::Answer(*forced, response);
-                        return;
-                    }
+            std::optional<TestControl::ForcedAnswer> forced;
+            if (self->testControl_) forced = self->control_.OnRequest(key);
+            if (forced) {
+                std::this_thread::sleep_for(forced->Delay);
+                if (forced->Status != 0) {
+                    TestControl::Answer(*forced, response);
+                    return;
                 }
             }
             handler(request, response);
+            if (forced) TestControl::Reshape(*forced, response);
         });
 }
 

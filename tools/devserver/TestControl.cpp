@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace Velmora::DevServer {
 
@@ -24,6 +26,37 @@ void TestControl::Answer(const ForcedAnswer& answer, httplib::Response& response
             }
             return false;
         });
+}
+
+void TestControl::Reshape(const ForcedAnswer& answer, httplib::Response& response) {
+    const bool cut = answer.StopAfterBytes >= 0;
+    if (!answer.WithoutLength && answer.ChunkDelayMs <= 0 && !cut) return;
+    auto body = std::make_shared<std::string>(std::move(response.body));
+    response.body.clear();
+    if (cut) body->resize(std::min(body->size(), static_cast<std::size_t>(answer.StopAfterBytes)));
+    const std::string contentType = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    const std::size_t slice = answer.ChunkBytes > 0 ? answer.ChunkBytes : 64 * 1024;
+    const std::chrono::milliseconds delay(answer.ChunkDelayMs);
+    // Writes the next slice; at the end, a cut body ends the connection without finishing.
+    auto writeSlice = [body, slice, delay, cut](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+            if (cut) return false;
+            sink.done();
+            return true;
+        }
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        return sink.write(body->data() + offset, std::min(slice, body->size() - offset));
+    };
+    if (answer.WithoutLength || cut) {
+        response.set_chunked_content_provider(contentType, writeSlice);
+    } else {
+        response.set_content_provider(
+            body->size(), contentType,
+            [writeSlice](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return writeSlice(offset, sink);
+            });
+    }
 }
 
 std::optional<TestControl::ForcedAnswer> TestControl::OnRequest(const std::string& route) {

@@ -32,10 +32,18 @@ public:
         // Streams the body and ends the connection after this many of its bytes (a stream that
         // stops halfway); negative: the whole body.
         long long StopAfterBytes = -1;
+        // With status 0, how the route's own body is sent: chunked without a Content-Length,
+        // and in slices of ChunkBytes with ChunkDelayMs between them (a slow download).
+        bool WithoutLength = false;
+        int ChunkBytes = 0;  // 0: 64 KiB
+        int ChunkDelayMs = 0;
     };
 
     // Writes a forced answer (with a status) into the response.
     static void Answer(const ForcedAnswer& answer, httplib::Response& response);
+    // Re-sends the body a route wrote as a forced answer of status 0 asks (without a length,
+    // slowly, cut short after StopAfterBytes).
+    static void Reshape(const ForcedAnswer& answer, httplib::Response& response);
 
     // Counts the request and hands out the route's next forced answer, if any.
     std::optional<ForcedAnswer> OnRequest(const std::string& route);

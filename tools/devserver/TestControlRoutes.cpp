@@ -12,9 +12,11 @@
 //   POST /test-control/reset       forget forced answers, request counts, engagement reports
 //   POST /test-control/force       {"route": "POST /api/v1/auth/refresh", "status": 500,
 //                                   "body": "", "contentType": "text/plain", "times": 1,
-//                                   "delayMs": 0, "stopAfterBytes": -1}  (status 0: answer
-//                                   normally after the delay; stopAfterBytes >= 0: the body is
-//                                   streamed and the connection ends after that many bytes)
+//                                   "delayMs": 0, "stopAfterBytes": -1, "withoutLength": false,
+//                                   "chunkBytes": 0, "chunkDelayMs": 0}  (status 0: answer
+//                                   normally after the delay, the route's own body sent as the
+//                                   last four ask; stopAfterBytes >= 0: the body is streamed and
+//                                   the connection ends after that many bytes)
 //   GET  /test-control/requests    {"<route>": <requests received>, ...}
 //   GET  /test-control/engagement  the engagement request bodies received, as JSON strings
 //   POST /test-control/session     {"userName": "...", "accessTokenSeconds": -60}: a session
@@ -31,9 +33,13 @@ struct ForceRequest {
     int Times = 1;
     int DelayMs = 0;
     long long StopAfterBytes = -1;
+    bool WithoutLength = false;
+    int ChunkBytes = 0;
+    int ChunkDelayMs = 0;
 };
 BOOST_DESCRIBE_STRUCT(ForceRequest, (),
-                      (Route, Status, Body, ContentType, Times, DelayMs, StopAfterBytes))
+                      (Route, Status, Body, ContentType, Times, DelayMs, StopAfterBytes,
+                       WithoutLength, ChunkBytes, ChunkDelayMs))
 
 struct SessionRequest {
     std::string UserName;
@@ -58,7 +64,8 @@ void AddTestControlRoutes(RouteContext& context) {
         if (!body) return;
         auth->Control().Force(body->Route,
                               {body->Status, body->Body, body->ContentType, body->Times,
-                               std::chrono::milliseconds(body->DelayMs), body->StopAfterBytes});
+                               std::chrono::milliseconds(body->DelayMs), body->StopAfterBytes,
+                               body->WithoutLength, body->ChunkBytes, body->ChunkDelayMs});
         response.status = 204;
     });
 
