@@ -1,0 +1,356 @@
+// The resource viewer's loading side against the dev server over real HTTP, with the page and
+// the offline cache played by in-memory stand-ins.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <boost/json.hpp>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "components/localization/StringResourceCatalog.h"
+#include "components/testing/FakeJSRuntime.h"
+#include "components/testing/TestRenderer.h"
+#include "devserver/DevServer.h"
+#include "runtime/di/ServiceCollection.h"
+#include "runtime/http/HttpClient.h"
+#include "runtime/http/IHttpClientFactory.h"
+#include "runtime/tasks/ThreadPool.h"
+#include "shared/models/configuration/ApiConfiguration.h"
+#include "shared/services/ApiUrlBuilder.h"
+#include "support/shared/FakeAppStorage.h"
+#include "ui/library/components/ResourceViewer.h"
+#include "ui/shell/UiShellServices.h"
+#include "web/Names.h"
+
+namespace Velmora::UI::Library {
+namespace {
+
+namespace ScriptFunctions = Names::ScriptFunctions;
+using Bytes = std::vector<std::uint8_t>;
+using Velmora::Components::Testing::FakeJSRuntime;
+using Velmora::Components::Testing::TestRenderer;
+using Velmora::Shared::Models::Cache::PdfCacheMetadata;
+
+// Clients of the dev server carrying a member's access token.
+class DevServerClients : public Runtime::IHttpClientFactory {
+public:
+    DevServerClients(std::string base, std::string token)
+        : base_(std::move(base)), token_(std::move(token)) {}
+    std::shared_ptr<Runtime::HttpClient> CreateClient(std::string_view name) override {
+        EXPECT_EQ(name, ResourceViewer::AuthenticatedClientName);
+        auto client = std::make_shared<Runtime::HttpClient>();
+        client->SetBaseAddress(base_);
+        client->SetDefaultRequestHeader("Authorization", "Bearer " + token_);
+        return client;
+    }
+
+private:
+    std::string base_;
+    std::string token_;
+};
+
+// The offline cache as a map; records the stores the viewer starts.
+class MemoryPdfCache : public Velmora::Shared::Services::IPdfCacheService {
+public:
+    struct Store {
+        int VersionId, ResourceId, VersionNumber;
+        std::size_t Size;
+        std::string Title;
+    };
+    Runtime::Task<std::optional<Bytes>> GetCachedPdfAsync(int id) override {
+        std::lock_guard lock(mutex_);
+        ++Reads;
+        auto it = documents_.find(id);
+        if (it == documents_.end())
+            return Runtime::Task<std::optional<Bytes>>::FromResult(std::nullopt);
+        return Runtime::Task<std::optional<Bytes>>::FromResult(it->second);
+    }
+    Runtime::Task<> CachePdfAsync(int id, int resourceId, int number, Bytes pdf,
+                                  std::string title) override {
+        std::lock_guard lock(mutex_);
+        Stores.push_back({id, resourceId, number, pdf.size(), title});
+        documents_[id] = std::move(pdf);
+        return Runtime::CompletedTask();
+    }
+    Runtime::Task<bool> IsCachedAsync(int) override {
+        return Runtime::Task<bool>::FromResult(false);
+    }
+    Runtime::Task<> ClearCacheAsync() override { return Runtime::CompletedTask(); }
+    Runtime::Task<std::int64_t> GetCacheSizeAsync() override {
+        return Runtime::Task<std::int64_t>::FromResult(0);
+    }
+    Runtime::Task<> EvictOldEntriesAsync(int) override { return Runtime::CompletedTask(); }
+    Runtime::Task<std::vector<PdfCacheMetadata>> GetAllCachedPdfsAsync() override {
+        return Runtime::Task<std::vector<PdfCacheMetadata>>::FromResult({});
+    }
+    Runtime::Task<> RemoveCachedPdfAsync(int) override { return Runtime::CompletedTask(); }
+
+    void Put(int id, Bytes pdf) {
+        std::lock_guard lock(mutex_);
+        documents_[id] = std::move(pdf);
+    }
+    std::vector<Store> StoresSoFar() {
+        std::lock_guard lock(mutex_);
+        return Stores;
+    }
+
+    int Reads = 0;
+    std::vector<Store> Stores;
+
+private:
+    std::mutex mutex_;
+    std::map<int, Bytes> documents_;
+};
+
+class ResourceViewerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DevServer::DevServerOptions options;
+        options.Port = 0;
+        options.TestControl = true;
+        options.DataFolder =
+            std::filesystem::path(std::getenv("VELMORA_SOURCE_DIR")) / "tools/devserver/data";
+        server_ = new DevServer::DevServer(options);
+        port_ = server_->Start();
+        auto session =
+            Control().Post("/test-control/session", R"({"userName":"member"})", "application/json");
+        token_ = boost::json::parse(session->body).at("accessToken").as_string().c_str();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    static httplib::Client Control() { return httplib::Client("127.0.0.1", port_); }
+
+    ResourceViewerTest() {
+        Control().Post("/test-control/reset");
+        js_ = std::make_shared<FakeJSRuntime>();
+        cache_ = std::make_shared<MemoryPdfCache>();
+        Runtime::ServiceCollection services;
+        services.AddSingleton<Velmora::Shared::Services::IAppStorage>(
+            std::make_shared<Velmora::Shared::Testing::FakeAppStorage>());
+        UI::Shared::UiShellServices::Add(
+            services, std::make_shared<Velmora::Components::StringResourceCatalog>());
+        Velmora::Shared::Models::Configuration::ApiConfiguration configuration;
+        services.AddSingleton<Velmora::Shared::Services::IApiUrlBuilder>(
+            std::make_shared<Velmora::Shared::Services::ApiUrlBuilder>(configuration));
+        services.AddSingleton<Velmora::Shared::Services::IPdfCacheService>(cache_);
+        services.AddSingleton<Runtime::IHttpClientFactory>(std::make_shared<DevServerClients>(
+            "http://127.0.0.1:" + std::to_string(port_) + "/", token_));
+        services.AddSingleton<Velmora::Components::IJSRuntime>(js_);
+        page_ = std::make_unique<TestRenderer>(services.BuildServiceProvider());
+    }
+
+    static void Force(const std::string& fields) {
+        auto answer = Control().Post("/test-control/force",
+                                     R"({"route":"GET /api/v1/content/document",)" + fields + "}",
+                                     "application/json");
+        ASSERT_EQ(answer->status, 204);
+    }
+    static int DocumentRequests() {
+        const auto counts = boost::json::parse(Control().Get("/test-control/requests")->body);
+        const auto* count = counts.as_object().if_contains("GET /api/v1/content/document");
+        return count ? static_cast<int>(count->as_int64()) : 0;
+    }
+
+    // Runs the page's dispatcher, in real time, until `done` holds.
+    template <class Predicate>
+    void RunUntil(Predicate done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "timed out";
+            auto tick = Runtime::ThreadPool::Shared().RunAsync(
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+            page_->Dispatcher().RunUntilComplete(tick, std::chrono::seconds(5));
+        }
+    }
+    std::size_t Loads() const { return js_->CallsTo(ScriptFunctions::LoadDocument).size(); }
+    std::shared_ptr<ResourceViewer> Open(std::optional<int> id, std::optional<int> page = 1,
+                                         std::optional<std::string> search = std::nullopt,
+                                         std::optional<int> versionId = std::nullopt) {
+        return page_->Render<ResourceViewer>([&](ResourceViewer& viewer) {
+            viewer.Id = id;
+            viewer.Page = page;
+            viewer.Search = search;
+            viewer.Origin = "chat citation";
+            viewer.ResourceVersionId = versionId;
+        });
+    }
+
+    static inline DevServer::DevServer* server_ = nullptr;
+    static inline int port_ = 0;
+    static inline std::string token_;
+    std::shared_ptr<FakeJSRuntime> js_;
+    std::shared_ptr<MemoryPdfCache> cache_;
+    std::unique_ptr<TestRenderer> page_;
+};
+
+TEST_F(ResourceViewerTest, DownloadsShowsAndCachesThenMovesWithinTheShownDocument) {
+    const auto viewer = Open(101, 3, "\"Adjust the dose when creatinine clearance\"");
+    RunUntil([&] { return !viewer->IsLoading(); });
+
+    const auto loads = js_->CallsTo(ScriptFunctions::LoadDocument);
+    ASSERT_EQ(loads.size(), 1u);
+    const Bytes shown = loads[0].BinaryArgument(0);
+    EXPECT_EQ(std::string(shown.begin(), shown.begin() + 5), "%PDF-");
+    EXPECT_EQ(loads[0].Argument<std::string>(1),
+              "page=3&search=Adjust%20the%20dose%20when%20creatinine%20clearance");
+    EXPECT_EQ(viewer->SearchQuery(), "Adjust the dose when creatinine clearance");
+    EXPECT_EQ(viewer->LoadedResourceId(), 101);
+    RunUntil([&] { return !cache_->StoresSoFar().empty(); });
+    const auto store = cache_->StoresSoFar().at(0);
+    EXPECT_EQ(store.VersionId, 1101);
+    EXPECT_EQ(store.VersionNumber, 3);
+    EXPECT_EQ(store.Size, shown.size());
+    EXPECT_EQ(store.Title, "Renal Dosing Handbook");
+
+    // Another citation into the same document, even of another version: no request, no load.
+    page_->SetParameters(viewer, [](ResourceViewer& v) {
+        v.Page = 5;
+        v.Search = std::nullopt;
+        v.ResourceVersionId = 77;
+    });
+    EXPECT_EQ(DocumentRequests(), 1);
+    EXPECT_EQ(Loads(), 1u);
+    const auto moves = js_->CallsTo(ScriptFunctions::NavigateDocument);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].Argument<std::string>(0), "page=5");
+}
+
+TEST_F(ResourceViewerTest, OpensTheOpenResourceFromTheOfflineCacheWithoutARequest) {
+    const Bytes cached{'%', 'P', 'D', 'F', '-', '1'};
+    cache_->Put(1102, cached);
+    // Neither a parameter nor an open resource: only the in-document call, still loading.
+    const auto viewer = Open(std::nullopt, std::nullopt);
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 1u);
+    EXPECT_TRUE(viewer->IsLoading());
+
+    viewer->DataTransfer->OpenResourceId = 102;  // as a citation records it
+    viewer->DataTransfer->OpenResourcePageNumber = 2;
+    viewer->DataTransfer->OpenResourceSearchPhrase = "Refer any infant";
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    RunUntil([&] { return !viewer->IsLoading(); });
+    const auto loads = js_->CallsTo(ScriptFunctions::LoadDocument);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].BinaryArgument(0), cached);
+    EXPECT_EQ(loads[0].Argument<std::string>(1), "page=2&search=Refer%20any%20infant");
+    EXPECT_EQ(DocumentRequests(), 0);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
+    EXPECT_EQ(viewer->DataTransfer->Resources->size(), 4u) << "the list was fetched and kept";
+}
+
+TEST_F(ResourceViewerTest, OtherVersionIsRequestedByNameAndCachedAsNumberZero) {
+    const auto viewer = Open(101, 1, std::nullopt, 2202);
+    RunUntil([&] { return !viewer->IsLoading() && !cache_->StoresSoFar().empty(); });
+    const auto store = cache_->StoresSoFar().at(0);
+    EXPECT_EQ(store.VersionId, 2202);
+    EXPECT_EQ(store.VersionNumber, 0);
+}
+
+TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) {
+    const auto viewer = Open(104);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(viewer->ExternalUrl(), "https://formulary.example.org/");
+    EXPECT_EQ(DocumentRequests(), 0);
+    EXPECT_EQ(cache_->Reads, 0);
+    EXPECT_EQ(Loads(), 0u);
+}
+
+TEST_F(ResourceViewerTest, ErrorAnswerIsNeitherShownNorCached) {
+    Force(R"("status":500,"body":"%PDF-not really","times":1)");
+    const auto viewer = Open(102);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::ConsoleError).size(), 1u);
+    EXPECT_EQ(viewer->LoadedResourceId(), std::nullopt);
+
+    // The same parameters after a failure start a full new load.
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(Loads(), 1u);
+}
+
+TEST_F(ResourceViewerTest, ProgressLabelsFollowTheDownload) {
+    struct Case {
+        std::string Fields;
+        bool ExpectPercent;
+    };
+    const Case cases[] = {{R"("chunkBytes":65536,"chunkDelayMs":15)", true},
+                          {R"("withoutLength":true,"chunkBytes":65536,"chunkDelayMs":15)", false}};
+    for (const auto& c : cases) {
+        Force(c.Fields);
+        std::set<std::string> labels;
+        const auto viewer = Open(9002);  // 2 MiB, made on the fly
+        RunUntil([&] {
+            if (viewer->IsLoading())
+                labels.insert(page_->Find(".resource-viewer__loading-label").TextContent());
+            return !viewer->IsLoading();
+        });
+        const bool sawPercent = std::any_of(labels.begin(), labels.end(), [](const std::string& l) {
+            return l.ends_with("%") && l != "Downloading document… 0%" &&
+                   l != "Downloading document… 100%";
+        });
+        EXPECT_EQ(sawPercent, c.ExpectPercent) << c.Fields;
+        EXPECT_EQ(labels.count("Downloading document…"), c.ExpectPercent ? 0u : 1u) << c.Fields;
+        EXPECT_EQ(viewer->DownloadProgress(), c.ExpectPercent ? 100 : 0);
+        page_->Remove(*viewer);
+    }
+}
+
+TEST_F(ResourceViewerTest, NewerRequestSupersedesARunningDownload) {
+    Force(R"("chunkBytes":65536,"chunkDelayMs":30)");
+    const auto viewer = Open(9004);
+    RunUntil([&] { return viewer->DownloadProgress() > 0; });
+    page_->SetParameters(viewer, [](ResourceViewer& v) {
+        v.Id = 102;
+        v.ResourceVersionId = std::nullopt;
+    });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(viewer->LoadedResourceId(), 102);
+    ASSERT_EQ(Loads(), 1u);
+    EXPECT_LT(js_->CallsTo(ScriptFunctions::LoadDocument)[0].BinaryArgument(0).size(), 100'000u);
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
+
+    // Back to the first document while another load runs: a new load, not a shortcut.
+    Force(R"("chunkBytes":1024,"chunkDelayMs":30)");
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
+    RunUntil([&] { return viewer->IsLoading() && DocumentRequests() == 3; });
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(viewer->LoadedResourceId(), 102);
+    EXPECT_EQ(Loads(), 2u);
+}
+
+TEST_F(ResourceViewerTest, DisposalDuringADownloadEndsItQuietly) {
+    Force(R"("chunkBytes":65536,"chunkDelayMs":30)");
+    const auto viewer = Open(9004);
+    RunUntil([&] { return viewer->DownloadProgress() > 0; });
+    page_->Remove(*viewer);
+    RunUntil([&] { return true; });
+    page_->RunUntilIdle();
+    EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
+    EXPECT_TRUE(page_->Errors().empty());
+}
+
+TEST(ResourceViewerSearchPhrase, CleansAndCapsThePhrase) {
+    auto textWithSpaceAt = [](std::size_t length, std::size_t space) {
+        std::string text(length, 'a');
+        text[space] = ' ';
+        return text;
+    };
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase(textWithSpaceAt(300, 200))->size(), 200u);
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase(textWithSpaceAt(300, 16))->size(), 240u);
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase(textWithSpaceAt(300, 17))->size(), 17u);
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase("  “(Quoted text)”  \nnext line"), "Quoted text");
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase("first part… second"), "first part");
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase(" \"\" "), std::nullopt);
+    EXPECT_EQ(ResourceViewer::CleanSearchPhrase(std::nullopt), std::nullopt);
+}
+
+}  // namespace
+}  // namespace Velmora::UI::Library
