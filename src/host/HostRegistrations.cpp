@@ -29,6 +29,8 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "ui/library/cache/PdfCacheService.h"
+#include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
 #include "ui/shell/services/DataTransferService.h"
 
@@ -39,6 +41,10 @@ using Runtime::ServiceProvider;
 using Shared::Services::AuthService;
 
 namespace {
+
+static_assert(UI::Library::ResourceViewer::AuthenticatedClientName ==
+                  HostComposition::AuthenticatedClientName,
+              "the resource viewer downloads through the authenticated client");
 
 // An AuthService together with what must live exactly as long as it: its subscription to its
 // own failure event (which raises the process-wide signal) and its scope's handler of that
@@ -167,7 +173,12 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 21, 22, 23: IImageUploadService, IAudioTranscriptionService, INativeAudioRecorder (the
     // chat input's media services).
     // 24: ICredentialPickerService (the saved-password picker).
-    // 25: IPdfCacheService (the offline document cache).
+    // 25: one offline document cache for the process; its folders are made when it is first
+    // resolved, its key and index by its first operation.
+    services.AddSingleton<Shared::Services::IPdfCacheService>([](ServiceProvider& provider) {
+        return std::make_shared<Desktop::Services::PdfCacheService>(
+            provider.GetRequiredService<Linux::IKeychain>());
+    });
     // 26: the framework's authorization needs no registration of its own.
     // 27
     services.AddScoped<Shared::Services::IUpdateService>([platform](ServiceProvider& provider) {

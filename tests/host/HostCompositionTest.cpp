@@ -2,7 +2,11 @@
 
 #include <boost/json/parse.hpp>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -17,11 +21,13 @@
 #include "host/services/DesktopAuthenticationStateProvider.h"
 #include "runtime/di/ServiceScope.h"
 #include "runtime/http/IHttpClientFactory.h"
+#include "runtime/io/XdgFolders.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "shared/auth/AuthTestSupport.h"
 #include "shared/services/IAppStorage.h"
 #include "shared/services/IDeviceInfoService.h"
 #include "shared/services/IEngagementTrackingService.h"
+#include "shared/services/IPdfCacheService.h"
 #include "shared/services/ITokenStorage.h"
 #include "shared/services/IUpdateService.h"
 #include "shared/services/JwtAuthorizationHandler.h"
@@ -135,6 +141,31 @@ TEST_F(HostCompositionTest, LifetimesAndIdentitiesFollowTheRegistrationTable) {
               one.GetRequiredService<Shared::Services::JwtAuthorizationHandler>());
     EXPECT_NE(one.GetRequiredService<Shared::Services::IUpdateService>(),
               two.GetRequiredService<Shared::Services::IUpdateService>());
+}
+
+TEST_F(HostCompositionTest, OneOfflineDocumentCacheForTheProcessInTheCacheFolder) {
+    const auto cacheHome = std::filesystem::temp_directory_path() /
+                           ("velmora-cache-home-" + std::to_string(::getpid()));
+    const char* previous = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+    {
+        auto host = Compose();
+        auto first = host.Services->CreateScope();
+        auto second = host.Services->CreateScope();
+        const auto cache =
+            first.Provider().GetRequiredService<Shared::Services::IPdfCacheService>();
+        EXPECT_EQ(cache,
+                  second.Provider().GetRequiredService<Shared::Services::IPdfCacheService>());
+        EXPECT_TRUE(std::filesystem::is_directory(Runtime::XdgFolders::AppCacheFolder() /
+                                                  "offline-documents" / "documents"));
+    }
+    if (previous) {
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CACHE_HOME");
+    }
+    std::filesystem::remove_all(cacheHome);
 }
 
 TEST_F(HostCompositionTest, ConfigurationFallsBackToTwoEntriesOnlyWithoutTheResource) {
