@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "host/linux/KeychainException.h"
+#include "runtime/tasks/SemaphoreRelease.h"
 #include "runtime/tasks/TaskCombinators.h"
 
 namespace Velmora::Host::Services {
@@ -12,18 +13,6 @@ using Linux::KeychainErrorKind;
 using Linux::KeychainException;
 
 namespace {
-
-// Releases the store's lock when the operation ends, however it ends.
-class LockRelease {
-public:
-    explicit LockRelease(Runtime::AsyncSemaphore& lock) : lock_(lock) {}
-    ~LockRelease() { lock_.Release(); }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
-
-private:
-    Runtime::AsyncSemaphore& lock_;
-};
 
 // The kind of a keychain failure; nullopt for any other failure.
 std::optional<KeychainErrorKind> KindOf(const std::exception_ptr& error) {
@@ -83,14 +72,14 @@ Runtime::Task<std::optional<std::string>> DesktopTokenStorage::GetUserIdAsync() 
 
 Runtime::Task<std::optional<std::string>> DesktopTokenStorage::ReadLockedAsync(std::string key) {
     co_await lock_.WaitAsync();
-    LockRelease release(lock_);
+    Runtime::SemaphoreRelease release(lock_);
     co_return co_await GetSecureValueAsync(std::move(key));
 }
 
 Runtime::Task<> DesktopTokenStorage::StoreTokensAsync(
     Shared::Models::Auth::LoginResponse response) {
     co_await lock_.WaitAsync();
-    LockRelease release(lock_);
+    Runtime::SemaphoreRelease release(lock_);
     // An empty value leaves the stored one as it is (a refresh answer may carry no new
     // refresh token).
     if (!response.AccessToken.empty())
@@ -102,13 +91,13 @@ Runtime::Task<> DesktopTokenStorage::StoreTokensAsync(
 
 Runtime::Task<> DesktopTokenStorage::UpdateAccessTokenAsync(std::string accessToken) {
     co_await lock_.WaitAsync();
-    LockRelease release(lock_);
+    Runtime::SemaphoreRelease release(lock_);
     if (!accessToken.empty()) co_await SetSecureValueAsync(AccessTokenKey, std::move(accessToken));
 }
 
 Runtime::Task<> DesktopTokenStorage::ClearTokensAsync() {
     co_await lock_.WaitAsync();
-    LockRelease release(lock_);
+    Runtime::SemaphoreRelease release(lock_);
     co_await RemoveWithRetryAsync(AccessTokenKey);
     co_await RemoveWithRetryAsync(RefreshTokenKey);
     co_await RemoveWithRetryAsync(UserIdKey);

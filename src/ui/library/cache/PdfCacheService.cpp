@@ -10,6 +10,8 @@
 #include "runtime/io/XdgFolders.h"
 #include "runtime/sqlite/SqliteConnection.h"
 #include "runtime/sqlite/SqliteQuery.h"
+#include "runtime/tasks/ExceptionMessage.h"
+#include "runtime/tasks/SemaphoreRelease.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "shared/utilities/CryptographicException.h"
 #include "shared/utilities/EncryptionHelper.h"
@@ -45,28 +47,6 @@ void Log(const std::string& line) {
     std::lock_guard lock(mutex);
     std::cout << "[offline cache] " << line << std::endl;
 }
-
-std::string ErrorMessage(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-// Releases one slot of a semaphore when the owning coroutine ends, also on failure.
-class SlotRelease {
-public:
-    explicit SlotRelease(Runtime::AsyncSemaphore& semaphore) : semaphore_(semaphore) {}
-    ~SlotRelease() { semaphore_.Release(); }
-    SlotRelease(const SlotRelease&) = delete;
-    SlotRelease& operator=(const SlotRelease&) = delete;
-
-private:
-    Runtime::AsyncSemaphore& semaphore_;
-};
 
 Bytes ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -122,7 +102,7 @@ template <class Step>
 auto PdfCacheService::DatabaseStepAsync(Step step)
     -> Runtime::Task<std::invoke_result_t<Step&, Connection&>> {
     co_await databaseLock_.WaitAsync().ConfigureAwait(false);
-    SlotRelease release(databaseLock_);
+    Runtime::SemaphoreRelease release(databaseLock_);
     // Every task is made before its await: GCC 12 destroys some temporaries of a co_await
     // operand twice (lambdas and arguments that own memory), so operands here are plain names.
     auto work =
@@ -136,7 +116,7 @@ auto PdfCacheService::DatabaseStepAsync(Step step)
 Runtime::Task<> PdfCacheService::EnsureInitializedAsync() {
     if (initialized_.load(std::memory_order_acquire)) co_return;
     co_await initializationLock_.WaitAsync().ConfigureAwait(false);
-    SlotRelease release(initializationLock_);
+    Runtime::SemaphoreRelease release(initializationLock_);
     if (initialized_.load(std::memory_order_acquire)) co_return;
     std::exception_ptr failure;
     try {
@@ -151,7 +131,7 @@ Runtime::Task<> PdfCacheService::EnsureInitializedAsync() {
         failure = std::current_exception();
     }
     if (failure) {
-        Log("initialisation failed: " + ErrorMessage(failure));
+        Log("initialisation failed: " + Runtime::ExceptionMessage(failure));
         std::rethrow_exception(failure);
     }
 }
@@ -211,7 +191,8 @@ Runtime::Task<std::optional<PdfCacheService::Bytes>> PdfCacheService::GetCachedP
     } catch (...) {
         failure = std::current_exception();
     }
-    Log("cannot read version " + std::to_string(resourceVersionId) + ": " + ErrorMessage(failure));
+    Log("cannot read version " + std::to_string(resourceVersionId) + ": " +
+        Runtime::ExceptionMessage(failure));
     co_await DiscardUnreadableAsync(resourceVersionId, entry->DateCached);
     co_return std::nullopt;
 }
@@ -260,7 +241,7 @@ Runtime::Task<> PdfCacheService::CachePdfAsync(int resourceVersionId, int resour
     row.Title = std::move(title);
 
     co_await databaseLock_.WaitAsync().ConfigureAwait(false);
-    SlotRelease release(databaseLock_);
+    Runtime::SemaphoreRelease release(databaseLock_);
     std::exception_ptr failure;
     try {
         auto indexing = ThreadPool::Shared().RunAsync([this, &row] {
@@ -280,7 +261,7 @@ Runtime::Task<> PdfCacheService::CachePdfAsync(int resourceVersionId, int resour
     }
     if (failure) {
         Log("cannot index version " + std::to_string(resourceVersionId) + ": " +
-            ErrorMessage(failure));
+            Runtime::ExceptionMessage(failure));
         std::error_code ignored;
         fs::remove(path, ignored);
         co_return;
