@@ -7,6 +7,7 @@
 let current = null;
 
 function describe(target) {
+  if (typeof document === 'undefined') return;
   const host = document.querySelector('[data-scope="resource-viewer"] .resource-viewer__document');
   if (!host || !current) return;
   host.dataset.documentSize = String(current.bytes.length);
