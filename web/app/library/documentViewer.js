@@ -30,3 +30,12 @@ export function navigateDocument(viewerParams) {
 export function shownDocument() {
   return current ? { size: current.bytes.length, viewerParams: current.viewerParams } : null;
 }
+
+// The viewer's diagnostic lines, in the page's console beside the PDF viewer's own.
+export function consoleLog(line) {
+  console.log(String(line));
+}
+
+export function consoleError(line) {
+  console.error(String(line));
+}
