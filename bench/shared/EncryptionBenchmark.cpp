@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>

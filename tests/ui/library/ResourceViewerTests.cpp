@@ -257,6 +257,19 @@ TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) 
     EXPECT_EQ(DocumentRequests(), 0);
     EXPECT_EQ(cache_->Reads, 0);
     EXPECT_EQ(Loads(), 0u);
+
+    // The next resource loads as usual; an address that is not https is never taken.
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(Loads(), 1u);
+    auto list = std::make_shared<std::vector<ResourceViewer::ResourceDTO>>(
+        *viewer->DataTransfer->Resources);
+    list->at(3).ExternalUrl = "javascript:alert(1)";
+    viewer->DataTransfer->Resources = list;
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 104; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(viewer->ExternalUrl(), "https://formulary.example.org/") << "unchanged";
+    EXPECT_EQ(DocumentRequests(), 1);
 }
 
 TEST_F(ResourceViewerTest, ErrorAnswerIsNeitherShownNorCached) {

@@ -121,7 +121,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
     try {
         auto lookup = FindResourceAsync(token);
         const std::optional<ResourceDTO> resource = co_await lookup;
-        if (externalUrl_ || !loadRunning_) co_return;  // ended at an external address
+        if (!loadRunning_) co_return;  // ended at an external address
 
         std::optional<int> versionId = ResourceVersionId;
         if (!versionId && resource) versionId = resource->CurrentResourceVersionId;
@@ -253,6 +253,7 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
     } else if (resource && resource->ExternalUrl && !resource->ExternalUrl->empty()) {
         external = resource->ExternalUrl;
     }
+    token.ThrowIfCancellationRequested();
     if (external && !external->empty()) {
         // Only a secure web address leaves the application; anything else ends the load.
         if (IsHttpsAddress(*external)) {
