@@ -55,6 +55,12 @@ std::vector<std::uint8_t> Document() {
     return bytes;
 }
 
+// Awaits the read on the run loop, as a component does, so that its completion wakes the loop.
+Runtime::Task<std::optional<std::vector<std::uint8_t>>> ReadOnTheLoop(PdfCacheService& cache) {
+    auto read = cache.GetCachedPdfAsync(VersionId);
+    co_return co_await read;
+}
+
 void BM_GetCachedPdf50MB(benchmark::State& state) {
     const auto root = std::filesystem::temp_directory_path() / "velmora-cache-bench";
     std::filesystem::remove_all(root);
@@ -63,7 +69,7 @@ void BM_GetCachedPdf50MB(benchmark::State& state) {
     dispatcher.RunUntilComplete(cache->CachePdfAsync(VersionId, 1, 1, Document(), "Bench"),
                                 std::chrono::minutes(2));
     for (auto _ : state) {
-        auto read = cache->GetCachedPdfAsync(VersionId);
+        auto read = ReadOnTheLoop(*cache);
         auto document = dispatcher.RunUntilComplete(read, std::chrono::minutes(2));
         if (!document || document->size() != DocumentSize) state.SkipWithError("cache miss");
         benchmark::DoNotOptimize(document);
