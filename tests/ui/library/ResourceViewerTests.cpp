@@ -292,8 +292,8 @@ TEST_F(ResourceViewerTest, ProgressLabelsFollowTheDownload) {
         std::string Fields;
         bool ExpectPercent;
     };
-    const Case cases[] = {{R"("chunkBytes":65536,"chunkDelayMs":15)", true},
-                          {R"("withoutLength":true,"chunkBytes":65536,"chunkDelayMs":15)", false}};
+    const Case cases[] = {{R"("chunkBytes":65536,"chunkDelayMs":25)", true},
+                          {R"("withoutLength":true,"chunkBytes":65536,"chunkDelayMs":25)", false}};
     for (const auto& c : cases) {
         Force(c.Fields);
         std::set<std::string> labels;
@@ -329,9 +329,10 @@ TEST_F(ResourceViewerTest, NewerRequestSupersedesARunningDownload) {
     EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
 
     // Back to the first document while another load runs: a new load, not a shortcut.
-    Force(R"("chunkBytes":1024,"chunkDelayMs":30)");
+    Force(R"("chunkBytes":512,"chunkDelayMs":300)");  // a download of seconds
     page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
-    RunUntil([&] { return viewer->IsLoading() && DocumentRequests() == 3; });
+    RunUntil([&] { return DocumentRequests() == 3; });
+    EXPECT_TRUE(viewer->IsLoading());
     page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
     RunUntil([&] { return !viewer->IsLoading(); });
     EXPECT_EQ(viewer->LoadedResourceId(), 102);
