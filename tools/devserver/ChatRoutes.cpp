@@ -40,7 +40,7 @@ using Shared::Models::Chat::PaginatedThreadHistory;
 using Shared::Models::Chat::RenameThreadDTO;
 using Shared::Models::Chat::ThreadHistoryDTO;
 using Shared::Services::ApiRoutes;
-using StreamFormat = UI::Shared::Components::Chat::ChatStreamFormat;
+using StreamFormat = UI::Chat::ChatStreamFormat;
 namespace AnswerStream = Names::AnswerStream;
 
 constexpr std::size_t kPageSize = 20;

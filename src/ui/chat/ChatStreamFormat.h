@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace Velmora::UI::Shared::Components::Chat {
+namespace Velmora::UI::Chat {
 
 // The texts inside an event item (type 1) of the streamed answer: its Text holds a JSON object
 // whose kind member says what it is, for example
@@ -18,4 +18,4 @@ struct ChatStreamFormat {
     static constexpr std::string_view FinalTextMember = "text";
 };
 
-}  // namespace Velmora::UI::Shared::Components::Chat
+}  // namespace Velmora::UI::Chat
