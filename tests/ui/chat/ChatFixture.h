@@ -188,7 +188,7 @@ protected:
             hub->OnChatStreamEnded.Subscribe([this] { events.push_back("ended"); }));
         auto chat = page->Render<Chat>(setter);
         WaitUntil([&] {
-            return page->TryFind(".chat-trending__topic") || page->TryFind(".chat-trending__empty");
+            return hub->TrendingTopics != nullptr || page->TryFind(".chat-trending__empty");
         });
         events.clear();
         return chat;
