@@ -16,6 +16,8 @@
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatMessageList.h"
 #include "ui/chat/ChatStreamFormat.h"
+#include "ui/chat/EngagementBridge.h"
+#include "ui/chat/GuidanceWorkflowBridge.h"
 #include "ui/shell/payloads/ChatSendBody.h"
 #include "web/Names.h"
 
@@ -559,7 +561,13 @@ void Chat::BuildEmptyTranscript(RenderTreeBuilder& b) {
 
 void Chat::BuildRenderTree(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "chat"}, {"data-scope", "chat"}}, [&] {
+        b.Component<EngagementBridge>();
         if (FeatureFlags->FdaDrugLookup()) b.Component<DrugSummaryModal>();
+        if (FeatureFlags->GuidanceWorkflows()) {
+            b.Component<GuidanceWorkflowBridge>([&](GuidanceWorkflowBridge& bridge) {
+                bridge.OnSelected = Callback(&Chat::AddUserMessageAsync);
+            });
+        }
         b.Component<ChatHeader>([&](ChatHeader& header) {
             header.OnNewChat = Callback(&Chat::ResetConversationAsync);
             header.OnHistoryClick = Callback(&Chat::LoadHistoryAsync);

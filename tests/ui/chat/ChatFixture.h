@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "components/localization/StringResourceCatalog.h"
+#include "components/routing/NavigationManager.h"
 #include "components/testing/FakeJSRuntime.h"
 #include "components/testing/TestRenderer.h"
 #include "devserver/DevServer.h"
@@ -23,6 +24,7 @@
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
+#include "shared/services/EngagementTrackingService.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/shared/FakeAppStorage.h"
 #include "support/shared/FakeAuthStateNotifier.h"
@@ -162,6 +164,14 @@ protected:
                 provider.GetRequiredService<SharedServices::IAuthStateNotifier>());
         });
         services.AddTransient<SharedServices::JwtAuthorizationHandler>();
+        services.AddSingleton<Velmora::Components::NavigationManager>(navigationManager);
+        services.AddScoped<SharedServices::IEngagementTrackingService>(
+            [](Runtime::ServiceProvider& provider) {
+                return std::make_shared<SharedServices::EngagementTrackingService>(
+                    provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
+                        "plain"),
+                    provider.GetRequiredService<SharedServices::IApiUrlBuilder>());
+            });
         Runtime::HttpClientFactoryOptions clients;
         auto setBase = [base = ChatServer::Get().BaseAddress()](Runtime::HttpClient& client) {
             client.SetBaseAddress(base);
@@ -236,6 +246,11 @@ protected:
         std::make_shared<Velmora::Shared::Testing::FakeTokenStorage>();
     std::shared_ptr<RecordingAuthNavigation> navigation =
         std::make_shared<RecordingAuthNavigation>();
+    std::shared_ptr<Velmora::Components::NavigationManager> navigationManager = [] {
+        auto manager = std::make_shared<Velmora::Components::NavigationManager>();
+        manager->Initialize("app://velmora/", "app://velmora/");
+        return manager;
+    }();
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
     std::shared_ptr<Runtime::ServiceProvider> root;
     std::optional<Runtime::ServiceScope> scope;
