@@ -16,13 +16,13 @@
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/EventSubscription.h"
 #include "runtime/text/Guid.h"
-#include "shared/featureflags/IFeatureFlags.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "shared/models/chat/PaginatedThreadHistory.h"
 #include "shared/models/chat/ThreadHistoryDTO.h"
 #include "shared/models/topic/TrendingTopicDTO.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
-#include "shared/services/IAuthNavigationService.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 #include "ui/chat/ChatStandIns.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
@@ -49,14 +49,14 @@ public:
     bool ShowSurvey = true;
     std::optional<int> Thread;
 
-    Velmora::Components::Inject<Velmora::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
+    Velmora::Components::Inject<UI::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
     Velmora::Components::Inject<UI::Shared::Services::ILocalizationService> LocalizationService{
         this};
     Velmora::Components::Inject<
         Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
         Loc{this};
     Velmora::Components::Inject<Velmora::Shared::Services::IApiUrlBuilder> ApiUrlBuilder{this};
-    Velmora::Components::Inject<Velmora::Shared::Services::IAuthNavigationService>
+    Velmora::Components::Inject<UI::Shared::Services::IAuthNavigationService>
         AuthNavigationService{this};
     Velmora::Components::Inject<Velmora::Shared::Services::AuthService> Auth{this};
     Velmora::Components::Inject<UI::Shared::Services::DataTransferService> DataTransfer{this};

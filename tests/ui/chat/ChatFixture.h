@@ -91,7 +91,7 @@ private:
     int port_ = 0;
 };
 
-class RecordingAuthNavigation : public SharedServices::IAuthNavigationService {
+class RecordingAuthNavigation : public UI::Shared::Services::IAuthNavigationService {
 public:
     Runtime::Task<> NavigateToLoginAsync() override {
         ++Count;
@@ -100,7 +100,7 @@ public:
     int Count = 0;
 };
 
-class FixedFeatureFlags : public Velmora::Shared::FeatureFlags::IFeatureFlags {
+class FixedFeatureFlags : public UI::Shared::FeatureFlags::IFeatureFlags {
 public:
     bool AllowAccountCreation() const override { return true; }
     bool ShowGamification() const override { return false; }
@@ -142,8 +142,8 @@ protected:
             services, std::make_shared<Velmora::Components::StringResourceCatalog>());
         services.AddSingleton<SharedServices::IAppStorage>(appStorage);
         services.AddSingleton<Velmora::Components::IJSRuntime>(js);
-        services.AddSingleton<SharedServices::IAuthNavigationService>(navigation);
-        services.AddSingleton<Velmora::Shared::FeatureFlags::IFeatureFlags>(flags);
+        services.AddSingleton<UI::Shared::Services::IAuthNavigationService>(navigation);
+        services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(flags);
         services.AddSingleton<Runtime::ILoggerFactory>(std::make_shared<Runtime::LoggerFactory>());
         services.AddSingleton<SharedServices::ITokenStorage>(tokens);
         services.AddSingleton<SharedServices::IAuthStateNotifier>(
