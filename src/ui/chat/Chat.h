@@ -16,16 +16,16 @@
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/EventSubscription.h"
 #include "runtime/text/Guid.h"
-#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "shared/models/chat/PaginatedThreadHistory.h"
 #include "shared/models/chat/ThreadHistoryDTO.h"
 #include "shared/models/topic/TrendingTopicDTO.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
-#include "ui/shell/services/IAuthNavigationService.h"
 #include "ui/chat/ChatStandIns.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 #include "ui/shell/services/ILocalizationService.h"
 
 namespace Velmora::UI::Chat {
@@ -56,8 +56,8 @@ public:
         Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
         Loc{this};
     Velmora::Components::Inject<Velmora::Shared::Services::IApiUrlBuilder> ApiUrlBuilder{this};
-    Velmora::Components::Inject<UI::Shared::Services::IAuthNavigationService>
-        AuthNavigationService{this};
+    Velmora::Components::Inject<UI::Shared::Services::IAuthNavigationService> AuthNavigationService{
+        this};
     Velmora::Components::Inject<Velmora::Shared::Services::AuthService> Auth{this};
     Velmora::Components::Inject<UI::Shared::Services::DataTransferService> DataTransfer{this};
     Velmora::Components::Inject<Runtime::ILogger<Chat>> Logger{this};

@@ -5,6 +5,7 @@
 #include "runtime/http/HttpClient.h"
 #include "runtime/text/UriEscape.h"
 #include "ui/chat/Chat.h"
+#include "ui/chat/ScriptBridgeRegistration.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
@@ -64,23 +65,14 @@ void EngagementBridge::DescribeInvokables(
 }
 
 Runtime::Task<> EngagementBridge::OnAfterRenderAsync(bool firstRender) {
-    if (!firstRender) co_return;
-    try {
-        callbackReference_ =
-            Velmora::Components::CallbackReference<EngagementBridge>::Create(*this);
-        co_await JS->InvokeVoidAsync(Names::ScriptFunctions::RegisterEngagementBridge,
-                                     callbackReference_);
-    } catch (...) {
-        // a page without the script: the bridge receives no calls
-    }
+    if (!firstRender) return Runtime::CompletedTask();
+    return ScriptBridgeRegistration::RegisterAsync(
+        *JS, *this, callbackReference_, Names::ScriptFunctions::RegisterEngagementBridge);
 }
 
 Runtime::Task<> EngagementBridge::DisposeAsync() {
-    try {
-        co_await JS->InvokeVoidAsync(Names::ScriptFunctions::UnregisterEngagementBridge);
-    } catch (...) {
-    }
-    callbackReference_.Dispose();
+    return ScriptBridgeRegistration::UnregisterAsync(
+        *JS, callbackReference_, Names::ScriptFunctions::UnregisterEngagementBridge);
 }
 
 Runtime::Task<> EngagementBridge::TrackEngagement(std::string eventType,

@@ -4,6 +4,7 @@
 
 #include "runtime/json/JsonSerializer.h"
 #include "runtime/text/TextTrim.h"
+#include "ui/chat/ScriptBridgeRegistration.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
@@ -18,23 +19,14 @@ void GuidanceWorkflowBridge::DescribeInvokables(
 }
 
 Runtime::Task<> GuidanceWorkflowBridge::OnAfterRenderAsync(bool firstRender) {
-    if (!firstRender) co_return;
-    try {
-        callbackReference_ =
-            Velmora::Components::CallbackReference<GuidanceWorkflowBridge>::Create(*this);
-        co_await JS->InvokeVoidAsync(Names::ScriptFunctions::RegisterWorkflowBridge,
-                                     callbackReference_);
-    } catch (...) {
-        // a page without the script: the bridge receives no calls
-    }
+    if (!firstRender) return Runtime::CompletedTask();
+    return ScriptBridgeRegistration::RegisterAsync(*JS, *this, callbackReference_,
+                                                   Names::ScriptFunctions::RegisterWorkflowBridge);
 }
 
 Runtime::Task<> GuidanceWorkflowBridge::DisposeAsync() {
-    try {
-        co_await JS->InvokeVoidAsync(Names::ScriptFunctions::UnregisterWorkflowBridge);
-    } catch (...) {
-    }
-    callbackReference_.Dispose();
+    return ScriptBridgeRegistration::UnregisterAsync(
+        *JS, callbackReference_, Names::ScriptFunctions::UnregisterWorkflowBridge);
 }
 
 Runtime::Task<> GuidanceWorkflowBridge::SendWorkflowMessage(
