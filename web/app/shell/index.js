@@ -37,20 +37,3 @@ export function scrollChatToEnd() {
   const transcript = chatTranscript();
   if (transcript) transcript.scrollTop = transcript.scrollHeight;
 }
-
-function bubblePanel(id) {
-  return globalThis.document?.getElementById(String(id)) ?? null;
-}
-
-// The floating chat panel beside a document, by its element id.
-export function showChatBubble(id) {
-  bubblePanel(id)?.removeAttribute('hidden');
-}
-
-export function hideChatBubble(id) {
-  bubblePanel(id)?.setAttribute('hidden', '');
-}
-
-export function toggleChatBubble(id) {
-  bubblePanel(id)?.toggleAttribute('hidden');
-}

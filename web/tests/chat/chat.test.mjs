@@ -146,3 +146,18 @@ describe('the chat bridges', () => {
     unregisterWorkflowBridge();
   });
 });
+
+describe('the chat bubble panel', () => {
+  it('is shown, hidden and toggled by its element id', () => {
+    const element = { hidden: true };
+    const documentRef = { getElementById: (id) => (id === 'panel' ? element : null) };
+    Areas.chat.showBubble('panel', documentRef);
+    assert.equal(element.hidden, false);
+    Areas.chat.toggleBubble('panel', documentRef);
+    assert.equal(element.hidden, true);
+    Areas.chat.toggleBubble('panel', documentRef);
+    Areas.chat.hideBubble('panel', documentRef);
+    assert.equal(element.hidden, true);
+    Areas.chat.hideBubble('missing', documentRef);
+  });
+});
