@@ -91,11 +91,32 @@ std::vector<std::string> TestControl::EngagementBodies() const {
     return {engagement_.begin(), engagement_.end()};
 }
 
-void TestControl::Reset() {
+void TestControl::SetStreamSettings(StreamSettings settings) {
     std::lock_guard lock(mutex_);
-    forced_.clear();
-    counts_.clear();
-    engagement_.clear();
+    stream_ = settings;
+}
+
+TestControl::StreamSettings TestControl::Stream() const {
+    std::lock_guard lock(mutex_);
+    return stream_;
+}
+
+void TestControl::OnReset(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    resetHooks_.push_back(std::move(hook));
+}
+
+void TestControl::Reset() {
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(mutex_);
+        forced_.clear();
+        counts_.clear();
+        engagement_.clear();
+        stream_ = {};
+        hooks = resetHooks_;
+    }
+    for (const auto& hook : hooks) hook();
 }
 
 }  // namespace Velmora::DevServer

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -51,10 +52,22 @@ public:
     void Force(const std::string& route, ForcedAnswer answer);
     std::map<std::string, int> RequestCounts() const;
 
+    // How the streamed chat answer is sent: a pause before each item, and an end of the
+    // connection after that many items (negative: the whole stream).
+    struct StreamSettings {
+        std::chrono::milliseconds Pace{30};
+        int StopAfterItems = -1;
+    };
+    void SetStreamSettings(StreamSettings settings);
+    StreamSettings Stream() const;
+
+    // Runs `hook` on every Reset (a route area puts its sample state back).
+    void OnReset(std::function<void()> hook);
+
     void RecordEngagement(std::string body);
     std::vector<std::string> EngagementBodies() const;
 
-    // Forgets forced answers, counts and recorded reports.
+    // Forgets forced answers, counts, recorded reports and stream settings; runs the reset hooks.
     void Reset();
 
 private:
@@ -64,6 +77,8 @@ private:
     std::map<std::string, std::deque<ForcedAnswer>> forced_;
     std::map<std::string, int> counts_;
     std::deque<std::string> engagement_;
+    StreamSettings stream_;
+    std::vector<std::function<void()>> resetHooks_;
 };
 
 }  // namespace Velmora::DevServer

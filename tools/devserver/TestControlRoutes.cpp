@@ -2,6 +2,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
+
 #include "devserver/DevAuth.h"
 #include "devserver/DevServerOptions.h"
 #include "devserver/JsonAnswer.h"
@@ -19,6 +21,9 @@
 //                                   the connection ends after that many bytes)
 //   GET  /test-control/requests    {"<route>": <requests received>, ...}
 //   GET  /test-control/engagement  the engagement request bodies received, as JSON strings
+//   POST /test-control/stream      {"paceMs": 30, "stopAfterItems": -1}: the pause before each
+//                                   item of a streamed chat answer, and an end of the
+//                                   connection after that many items (negative: never)
 //   POST /test-control/session     {"userName": "...", "accessTokenSeconds": -60}: a session
 //                                   whose access token lives that long (negative: expired)
 namespace Velmora::DevServer {
@@ -40,6 +45,12 @@ struct ForceRequest {
 BOOST_DESCRIBE_STRUCT(ForceRequest, (),
                       (Route, Status, Body, ContentType, Times, DelayMs, StopAfterBytes,
                        WithoutLength, ChunkBytes, ChunkDelayMs))
+
+struct StreamRequest {
+    int PaceMs = 30;
+    int StopAfterItems = -1;
+};
+BOOST_DESCRIBE_STRUCT(StreamRequest, (), (PaceMs, StopAfterItems))
 
 struct SessionRequest {
     std::string UserName;
@@ -66,6 +77,15 @@ void AddTestControlRoutes(RouteContext& context) {
                               {body->Status, body->Body, body->ContentType, body->Times,
                                std::chrono::milliseconds(body->DelayMs), body->StopAfterBytes,
                                body->WithoutLength, body->ChunkBytes, body->ChunkDelayMs});
+        response.status = 204;
+    });
+
+    server.Post("/test-control/stream", [auth](const httplib::Request& request,
+                                               httplib::Response& response) {
+        const auto body = JsonAnswer::Read<StreamRequest>(request, response);
+        if (!body) return;
+        auth->Control().SetStreamSettings(
+            {std::chrono::milliseconds(std::max(0, body->PaceMs)), body->StopAfterItems});
         response.status = 204;
     });
 

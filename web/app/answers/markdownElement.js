@@ -213,7 +213,7 @@ export function defineMarkdownElement(global = globalThis) {
         event.preventDefault();
         const answers = {};
         for (const select of form.querySelectorAll('select')) answers[select.name] = select.value;
-        chat(global).guidance?.sendWorkflowMessage(String(workflow.message ?? workflow.title ?? ''), JSON.stringify(answers));
+        chat(global).workflow?.sendWorkflowMessage(String(workflow.message ?? workflow.title ?? ''), JSON.stringify(answers));
       });
       return form;
     }
@@ -224,7 +224,7 @@ export function defineMarkdownElement(global = globalThis) {
       event.preventDefault();
       const href = link.getAttribute('href');
       global.velmora?.shell?.openExternal(href);
-      chat(global).engagement?.track('answer_link_open', this.messageId, href, null);
+      chat(global).engagement?.trackEngagement('answer_link_open', this.messageId, href, null);
     }
   }
 

@@ -9,3 +9,31 @@ export function openExternal(uri) {
   if (typeof uri !== 'string') return Promise.reject(new TypeError('openExternal needs an address'));
   return requestHost(nameOf('BridgeKinds', 'OpenExternal'), uri);
 }
+
+// The page's web storage, for values kept across a sign-in (the question of a signed-out
+// member). Missing keys read as null.
+export function getStorageItem(key) {
+  return globalThis.localStorage?.getItem(String(key)) ?? null;
+}
+
+export function setStorageItem(key, value) {
+  globalThis.localStorage?.setItem(String(key), value === null || value === undefined ? '' : String(value));
+}
+
+export function removeStorageItem(key) {
+  globalThis.localStorage?.removeItem(String(key));
+}
+
+function chatTranscript() {
+  return globalThis.document?.getElementById(nameOf('ElementIds', 'ChatTranscript')) ?? null;
+}
+
+// Prepares the chat: the transcript starts at its newest message.
+export function prepareChat() {
+  scrollChatToEnd();
+}
+
+export function scrollChatToEnd() {
+  const transcript = chatTranscript();
+  if (transcript) transcript.scrollTop = transcript.scrollHeight;
+}

@@ -26,8 +26,8 @@ beforeEach(() => {
   };
   window.velmora = {
     chat: {
-      engagement: { openCitationInViewer: record('openCitationInViewer'), fetchFigureAnnotations: record('fetchFigureAnnotations'), track: record('track') },
-      guidance: { sendWorkflowMessage: record('sendWorkflowMessage') },
+      engagement: { openCitationInViewer: record('openCitationInViewer'), fetchFigureAnnotations: record('fetchFigureAnnotations'), trackEngagement: record('trackEngagement') },
+      workflow: { sendWorkflowMessage: record('sendWorkflowMessage') },
     },
     shell: { openExternal: record('openExternal') },
   };
@@ -107,7 +107,7 @@ describe('the Markdown element', () => {
     assert.deepEqual(calls.at(-1), ['sendWorkflowMessage', 'My age', '{"age":"18-65"}']);
 
     target.querySelector('a').click();
-    assert.deepEqual(calls.slice(-2), [['openExternal', 'https://example.org/a'], ['track', 'answer_link_open', 7, 'https://example.org/a', null]]);
+    assert.deepEqual(calls.slice(-2), [['openExternal', 'https://example.org/a'], ['trackEngagement', 'answer_link_open', 7, 'https://example.org/a', null]]);
     assertHarmless(target, 'actions');
   });
 

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <boost/json/parse.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "components/localization/StringResourceCatalog.h"
+#include "components/routing/NavigationManager.h"
+#include "components/testing/FakeJSRuntime.h"
+#include "components/testing/TestRenderer.h"
+#include "devserver/DevServer.h"
+#include "runtime/di/ServiceCollection.h"
+#include "runtime/http/HttpClientFactory.h"
+#include "runtime/logging/LoggerFactory.h"
+#include "shared/models/configuration/ApiConfiguration.h"
+#include "shared/services/ApiUrlBuilder.h"
+#include "shared/services/AuthService.h"
+#include "shared/services/EngagementTrackingService.h"
+#include "shared/services/JwtAuthorizationHandler.h"
+#include "support/shared/FakeAppStorage.h"
+#include "support/shared/FakeAuthStateNotifier.h"
+#include "support/shared/FakeDeviceInfoService.h"
+#include "support/shared/FakeTokenStorage.h"
+#include "ui/chat/Chat.h"
+#include "ui/shell/UiShellServices.h"
+#include "web/Names.h"
+
+namespace Velmora::UI::Chat::Testing {
+
+using namespace std::chrono_literals;
+namespace SharedServices = Velmora::Shared::Services;
+
+inline std::filesystem::path SourceDir() {
+    const char* fromTestRunner = std::getenv("VELMORA_SOURCE_DIR");
+    return fromTestRunner != nullptr ? fromTestRunner : VELMORA_SOURCE_DIR_DEFAULT;
+}
+
+// The dev server with its test controls, one for the whole executable.
+class ChatServer {
+public:
+    ChatServer() {
+        DevServer::DevServerOptions options;
+        options.Port = 0;
+        options.TestControl = true;
+        options.DataFolder = SourceDir() / "tools/devserver/data";
+        server_ = std::make_unique<DevServer::DevServer>(options);
+        port_ = server_->Start();
+    }
+    static ChatServer& Get() {
+        static ChatServer server;
+        return server;
+    }
+    std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string Control(const std::string& method, const std::string& path,
+                        const std::string& body = "{}") const {
+        httplib::Client client("127.0.0.1", port_);
+        auto result =
+            method == "GET" ? client.Get(path) : client.Post(path, body, "application/json");
+        if (!result || result->status >= 300) ADD_FAILURE() << method << ' ' << path;
+        return result ? result->body : std::string();
+    }
+    // Answers `route` ("GET /api/v1/...") with `status` (0: normally) after `delayMs`.
+    void Force(const std::string& route, int status, int delayMs = 0, int times = 1) const {
+        Control("POST", "/test-control/force",
+                R"({"route":")" + route + R"(","status":)" + std::to_string(status) +
+                    R"(,"delayMs":)" + std::to_string(delayMs) + R"(,"times":)" +
+                    std::to_string(times) + "}");
+    }
+    int Requests(const std::string& route) const {
+        const auto counts = boost::json::parse(Control("GET", "/test-control/requests"));
+        const auto* count = counts.as_object().if_contains(route);
+        return count != nullptr ? static_cast<int>(count->as_int64()) : 0;
+    }
+    Velmora::Shared::Models::Auth::LoginResponse Session() const {
+        return Runtime::JsonSerializer::Deserialize<Velmora::Shared::Models::Auth::LoginResponse>(
+            Control("POST", "/test-control/session", R"({"userName":"member"})"),
+            Runtime::JsonOptions::Web());
+    }
+
+private:
+    std::unique_ptr<DevServer::DevServer> server_;
+    int port_ = 0;
+};
+
+class RecordingAuthNavigation : public UI::Shared::Services::IAuthNavigationService {
+public:
+    Runtime::Task<> NavigateToLoginAsync() override {
+        ++Count;
+        co_return;
+    }
+    int Count = 0;
+};
+
+class FixedFeatureFlags : public UI::Shared::FeatureFlags::IFeatureFlags {
+public:
+    bool AllowAccountCreation() const override { return true; }
+    bool ShowGamification() const override { return false; }
+    bool FdaDrugLookup() const override { return true; }
+    bool EnrichedOutputs() const override { return true; }
+    bool PatientHandout() const override { return true; }
+    bool ResponsePersonalization() const override { return true; }
+    bool ShowInAppEvents() const override { return true; }
+    bool GuidanceWorkflows() const override { return GuidanceWorkflowsOn; }
+    bool GuidanceWorkflowsOn = true;
+};
+
+// A chat rendered by the test renderer, with the recording fake page script, the real session
+// client and authenticated HTTP client against the dev server.
+class ChatFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChatServer::Get().Control("POST", "/test-control/reset");
+        ChatServer::Get().Control("POST", "/test-control/stream", R"({"paceMs":0})");
+        js->Setup(std::string(Names::ScriptFunctions::GetStorageItem)).ReturnsJson(nullptr);
+        js->Setup(std::string(Names::ScriptFunctions::StartAnswerStream)).Holds();
+    }
+
+    // Held script calls (a running answer stream) end while the chat still exists.
+    void TearDown() override {
+        js->DisconnectPage();
+        if (page) page->RunUntilIdle();
+    }
+
+    void SignIn() {
+        const auto session = ChatServer::Get().Session();
+        tokens = std::make_shared<Velmora::Shared::Testing::FakeTokenStorage>(
+            session.AccessToken, session.RefreshToken, session.UserId);
+    }
+
+    std::shared_ptr<Runtime::ServiceProvider> Compose() {
+        Runtime::ServiceCollection services;
+        UI::Shared::UiShellServices::Add(
+            services, std::make_shared<Velmora::Components::StringResourceCatalog>());
+        services.AddSingleton<SharedServices::IAppStorage>(appStorage);
+        services.AddSingleton<Velmora::Components::IJSRuntime>(js);
+        services.AddSingleton<UI::Shared::Services::IAuthNavigationService>(navigation);
+        services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(flags);
+        services.AddSingleton<Runtime::ILoggerFactory>(std::make_shared<Runtime::LoggerFactory>());
+        services.AddSingleton<SharedServices::ITokenStorage>(tokens);
+        services.AddSingleton<SharedServices::IAuthStateNotifier>(
+            std::make_shared<Velmora::Shared::Testing::FakeAuthStateNotifier>());
+        services.AddSingleton<SharedServices::IDeviceInfoService>(
+            std::make_shared<Velmora::Shared::Testing::FakeDeviceInfoService>());
+        services.AddSingleton<SharedServices::IApiUrlBuilder>(
+            std::make_shared<SharedServices::ApiUrlBuilder>(
+                Velmora::Shared::Models::Configuration::ApiConfiguration{}));
+        services.AddScoped<SharedServices::TokenManager>();
+        services.AddScoped<SharedServices::AuthService>([](Runtime::ServiceProvider& provider) {
+            return std::make_shared<SharedServices::AuthService>(
+                provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient("plain"),
+                provider.GetRequiredService<SharedServices::ITokenStorage>(),
+                provider.GetRequiredService<SharedServices::TokenManager>(),
+                provider.GetRequiredService<SharedServices::IApiUrlBuilder>(), "desktop",
+                provider.GetRequiredService<SharedServices::IDeviceInfoService>(),
+                provider.GetRequiredService<SharedServices::IAuthStateNotifier>());
+        });
+        services.AddTransient<SharedServices::JwtAuthorizationHandler>();
+        services.AddSingleton<Velmora::Components::NavigationManager>(navigationManager);
+        services.AddScoped<SharedServices::IEngagementTrackingService>(
+            [](Runtime::ServiceProvider& provider) {
+                return std::make_shared<SharedServices::EngagementTrackingService>(
+                    provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
+                        "plain"),
+                    provider.GetRequiredService<SharedServices::IApiUrlBuilder>());
+            });
+        Runtime::HttpClientFactoryOptions clients;
+        auto setBase = [base = ChatServer::Get().BaseAddress()](Runtime::HttpClient& client) {
+            client.SetBaseAddress(base);
+        };
+        clients.AddClient("plain").ConfigureHttpClient(setBase);
+        clients.AddClient(std::string(Chat::AuthClientName))
+            .ConfigureHttpClient(setBase)
+            .AddHttpMessageHandler<SharedServices::JwtAuthorizationHandler>();
+        Runtime::HttpClientFactory::AddTo(services, std::move(clients));
+        root = services.BuildServiceProvider();
+        scope.emplace(root->CreateScope());
+        return scope->Provider().shared_from_this();
+    }
+
+    // Renders a chat whose welcome shows at once; `setter` sets its parameters.
+    template <class Setter = void (*)(Chat&)>
+    std::shared_ptr<Chat> RenderChat(Setter setter = [](Chat&) {}) {
+        page.emplace(Compose());
+        hub = scope->Provider().GetRequiredService<UI::Shared::Services::DataTransferService>();
+        hub->ShowFirstRenderChatComponentAnimations = false;
+        subscriptions.push_back(
+            hub->OnChatStreamStarted.Subscribe([this] { events.push_back("started"); }));
+        subscriptions.push_back(
+            hub->OnChatStreamEnded.Subscribe([this] { events.push_back("ended"); }));
+        auto chat = page->Render<Chat>(setter);
+        WaitUntil([&] {
+            return hub->TrendingTopics != nullptr || page->TryFind(".chat-trending__empty");
+        });
+        events.clear();
+        return chat;
+    }
+
+    // Runs the page until `condition` holds; HTTP answers arrive from another thread.
+    template <class Condition>
+    void WaitUntil(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        for (page->RunUntilIdle(); !condition(); page->RunUntilIdle()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the condition never held";
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    template <class T>
+    T Run(const Runtime::Task<T>& task) {
+        return page->Dispatcher().RunUntilComplete(task, 20s);
+    }
+
+    // The stream id and callback of the latest answer-stream start.
+    std::pair<std::string, std::uint64_t> LatestStream() const {
+        const auto calls = js->CallsTo(Names::ScriptFunctions::StartAnswerStream);
+        EXPECT_FALSE(calls.empty());
+        return {calls.back().Argument<std::string>(5), calls.back().CallbackArgument(4)};
+    }
+
+    void Update(const std::pair<std::string, std::uint64_t>& stream, const std::string& item) {
+        Run(js->InvokeCallbackAsync(stream.second, "OnStreamUpdate", item, stream.first));
+    }
+
+    std::shared_ptr<Chat> Send(const std::shared_ptr<Chat>& chat, const std::string& text) {
+        auto message = std::make_shared<Velmora::Shared::Models::Chat::MessageDTO>(
+            Velmora::Shared::Models::Chat::MessageRole::User, text);
+        (void)chat->InvokeAsync([chat, message] { (void)chat->AddUserMessageAsync(message); });
+        page->RunUntilIdle();
+        return chat;
+    }
+
+    std::shared_ptr<Components::Testing::FakeJSRuntime> js =
+        std::make_shared<Components::Testing::FakeJSRuntime>();
+    std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> appStorage =
+        std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
+    std::shared_ptr<Velmora::Shared::Testing::FakeTokenStorage> tokens =
+        std::make_shared<Velmora::Shared::Testing::FakeTokenStorage>();
+    std::shared_ptr<RecordingAuthNavigation> navigation =
+        std::make_shared<RecordingAuthNavigation>();
+    std::shared_ptr<Velmora::Components::NavigationManager> navigationManager = [] {
+        auto manager = std::make_shared<Velmora::Components::NavigationManager>();
+        manager->Initialize("app://velmora/", "app://velmora/");
+        return manager;
+    }();
+    std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
+    std::shared_ptr<Runtime::ServiceProvider> root;
+    std::optional<Runtime::ServiceScope> scope;
+    std::optional<Components::Testing::TestRenderer> page;
+    std::shared_ptr<UI::Shared::Services::DataTransferService> hub;
+    std::vector<std::string> events;
+    std::vector<Runtime::EventSubscription> subscriptions;
+};
+
+}  // namespace Velmora::UI::Chat::Testing

@@ -1,0 +1,180 @@
+#include <boost/json/serialize.hpp>
+
+#include "components/interop/JSException.h"
+#include "ui/chat/ChatFixture.h"
+
+// Sending a question and the answer stream, with the page played by the recording fake script
+// runtime and the session client against the dev server.
+namespace Velmora::UI::Chat::Testing {
+namespace {
+
+using Velmora::Shared::Models::Chat::MessageRole;
+
+std::string Delta(const std::string& text) {
+    return R"({"Type":4,"Text":")" + text + R"("})";
+}
+std::string EventItem(const std::string& event) {
+    boost::json::object item{{"Type", 1}, {"Text", event}};
+    return boost::json::serialize(item);
+}
+const std::string kSearching =
+    EventItem(R"({"event":"progress","phase":"searching","payload":{"q":"bp"}})");
+const std::string kWriting = EventItem(R"({"event":"progress","phase":"writing","payload":null})");
+
+class ChatStreamTest : public ChatFixture {};
+
+TEST_F(ChatStreamTest, StreamsAnAnswerIntoANewThreadAndFilesIt) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "What is the target?");
+
+    const auto call = js->CallsTo(Names::ScriptFunctions::StartAnswerStream).at(0);
+    EXPECT_EQ(call.Argument<std::string>(0), ChatServer::Get().BaseAddress() + "api/v1/chat/send");
+    EXPECT_EQ(call.Argument<std::string>(1), R"({"text":"What is the target?"})");
+    EXPECT_TRUE(call.Arguments.at(2).is_null());
+    EXPECT_FALSE(call.Argument<std::string>(3).empty());
+    EXPECT_EQ(call.Argument<std::string>(5).size(), 36u);
+    EXPECT_EQ(events, (std::vector<std::string>{"ended", "started"}));
+    EXPECT_TRUE(hub->IsChatStreaming);
+    EXPECT_EQ(page->Find(".chat-input").GetAttribute("data-sending"), "");
+
+    const auto stream = LatestStream();
+    Update(stream, R"({"Type":1,"MessageId":9001})");
+    Update(stream, kSearching);
+    Update(stream, kWriting);
+    Update(stream, Delta("Start "));
+    Update(stream, Delta("low."));
+    EXPECT_EQ(page->Find(".chat-message[data-in-progress]").TextContent(), "Start low.");
+    Update(stream, R"({"Role":5,"Type":2,"Text":"Refine"})");
+    Update(stream, EventItem(R"({"event":"final_text","text":"Start low, go slow."})"));
+    Run(js->InvokeCallbackAsync(stream.second, "OnStreamComplete", 42, 9001, stream.first));
+
+    const auto& conversation = chat->Conversation();
+    ASSERT_EQ(conversation.size(), 3u);
+    EXPECT_EQ(conversation[1]->Text, "Refine");
+    const auto& answer = *conversation[2];
+    EXPECT_EQ(answer.Role, MessageRole::Assistant);
+    EXPECT_EQ(answer.Text, "Start low, go slow.");
+    EXPECT_EQ(answer.MessageId, 9001);
+    ASSERT_TRUE(answer.ProgressPhases);
+    ASSERT_EQ(answer.ProgressPhases->size(), 2u);
+    EXPECT_EQ((*answer.ProgressPhases)[0].PayloadJson, R"({"q":"bp"})");
+    EXPECT_EQ((*answer.ProgressPhases)[1].PayloadJson, std::nullopt);
+    EXPECT_EQ(hub->ThreadId, 42);
+    EXPECT_FALSE(hub->IsChatStreaming);
+    EXPECT_EQ(events, (std::vector<std::string>{"ended", "started", "ended"}));
+    EXPECT_EQ(page->TryFind(".chat-input[data-sending]"), nullptr);
+    EXPECT_EQ(page->TryFind(".loading-spinner"), nullptr);
+    // The saved UI document never carries the thread.
+    EXPECT_NE(appStorage->Items().at("Velmora.UiState").find(R"("ThreadId":null)"),
+              std::string::npos);
+}
+
+TEST_F(ChatStreamTest, ASecondQuestionFilesThePartialAnswerAndIgnoresTheOldStream) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "A");
+    const auto first = LatestStream();
+    Update(first, kSearching);
+    Update(first, Delta("partial"));
+    events.clear();
+    Send(chat, "B");
+    const auto second = LatestStream();
+    ASSERT_NE(first.first, second.first);
+
+    ASSERT_EQ(chat->Conversation().size(), 3u);
+    EXPECT_EQ(chat->Conversation()[1]->Text, "partial");
+    EXPECT_FALSE(chat->Conversation()[1]->ProgressPhases);
+    EXPECT_EQ(events, (std::vector<std::string>{"ended", "started"}));
+
+    // Late items and the end of A change nothing.
+    Update(first, Delta(" late"));
+    Run(js->InvokeCallbackAsync(first.second, "OnStreamComplete", 99, nullptr, first.first));
+    Run(js->InvokeCallbackAsync(first.second, "OnStreamFailed", first.first, "network"));
+    EXPECT_EQ(chat->Conversation()[1]->Text, "partial");
+    EXPECT_EQ(chat->InProgressMessage()->Text, "");
+    EXPECT_FALSE(chat->StreamNotice());
+
+    Update(second, Delta("B answer"));
+    Run(js->InvokeCallbackAsync(second.second, "OnStreamComplete", 8, nullptr, second.first));
+    ASSERT_EQ(chat->Conversation().size(), 4u);
+    EXPECT_EQ(chat->Conversation()[3]->Text, "B answer");
+    EXPECT_EQ(hub->ThreadId, 8);
+}
+
+TEST_F(ChatStreamTest, AFailedStreamFilesThePartialAnswerWithANoticeAndUnlocksTheInput) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "Q");
+    const auto stream = LatestStream();
+    Update(stream, Delta("half an ans"));
+    Run(js->InvokeCallbackAsync(stream.second, "OnStreamFailed", stream.first, "incomplete"));
+
+    ASSERT_EQ(chat->Conversation().size(), 2u);
+    EXPECT_EQ(chat->Conversation()[1]->Text, "half an ans");
+    EXPECT_EQ(chat->InProgressMessage(), nullptr);
+    EXPECT_FALSE(hub->IsChatStreaming);
+    EXPECT_EQ(page->TryFind(".chat-input[data-sending]"), nullptr);
+    EXPECT_EQ(page->Find(".chat__notice").TextContent(),
+              "The answer was interrupted. Please ask again.");
+    EXPECT_EQ(hub->ThreadId, std::nullopt);
+    // The next question clears the notice.
+    Send(chat, "again");
+    EXPECT_EQ(page->TryFind(".chat__notice"), nullptr);
+}
+
+TEST_F(ChatStreamTest, ItemsWithoutAnAnswerInProgressAreIgnoredAndUnreadableOnesFail) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "Q");
+    const auto stream = LatestStream();
+    EXPECT_THROW(Update(stream, "not json"), Components::JSException);
+    EXPECT_THROW(Update(stream, R"({"type":4,"Text":1})"), Components::JSException);
+    Update(stream, "null");
+    Update(stream, R"({"Type":1,"MessageId":0})");
+    Update(stream, EventItem("not an event"));
+    Update(stream, EventItem(R"({"event":"final_text","text":""})"));
+    Update(stream, EventItem(R"({"event":"progress"})"));
+    EXPECT_EQ(chat->InProgressMessage()->Text, "");
+    EXPECT_EQ(chat->InProgressMessage()->MessageId, std::nullopt);
+    Update(stream, R"({"Text":"a complete message"})");
+    EXPECT_EQ(chat->Conversation().back()->Text, "a complete message");
+
+    Run(chat->InvokeAsync([chat] { return chat->ResetConversationAsync(); }));
+    Update(stream, Delta("late"));
+    EXPECT_TRUE(chat->Conversation().empty());
+    EXPECT_EQ(chat->InProgressMessage(), nullptr);
+}
+
+TEST_F(ChatStreamTest, WithoutATokenTheQuestionIsKeptAndTheStreamStateEnds) {
+    auto chat = RenderChat();
+    hub->ThreadId = 17;
+    Send(chat, "Kept question");
+
+    const auto writes = js->CallsTo(Names::ScriptFunctions::SetStorageItem);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].Argument<std::string>(0), Names::StorageKeys::ChatPendingMessage);
+    EXPECT_EQ(writes[0].Argument<std::string>(1), "Kept question");
+    EXPECT_EQ(writes[1].Argument<std::string>(0), Names::StorageKeys::ChatPendingThread);
+    EXPECT_EQ(writes[1].Argument<int>(1), 17);
+    EXPECT_EQ(navigation->Count, 1);
+    EXPECT_TRUE(js->CallsTo(Names::ScriptFunctions::StartAnswerStream).empty());
+    EXPECT_FALSE(hub->IsChatStreaming);
+    EXPECT_EQ(events, (std::vector<std::string>{"ended", "started", "ended"}));
+    EXPECT_EQ(chat->InProgressMessage(), nullptr);
+    EXPECT_EQ(page->TryFind(".chat-input[data-sending]"), nullptr);
+    ASSERT_EQ(chat->Conversation().size(), 1u);
+}
+
+TEST_F(ChatStreamTest, DisposingTheChatReleasesItsCallbackReference) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "Q");
+    const auto stream = LatestStream();
+    page->Remove(*chat);
+    EXPECT_TRUE(js->IsCallbackReleased(stream.second));
+    EXPECT_THROW(Update(stream, Delta("x")), Components::JSException);
+}
+
+}  // namespace
+}  // namespace Velmora::UI::Chat::Testing
