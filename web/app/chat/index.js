@@ -1,3 +1,16 @@
-// Page functions of the chat screens. Export them here: they appear as velmora.chat.* and under
-// /app/chat.js; add every name the C++ side calls to web/names.json.
-export { hideBubble } from './bubbleStandIn.js';
+// Page functions of the chat screens. Exported here they appear as velmora.chat.* and under
+// /app/chat.js (also the module the chat input imports for its text area, images and
+// recorder); every name the C++ side calls is in web/names.json.
+export { startAnswerStream } from './answerStream.js';
+export {
+  engagement,
+  guidance,
+  registerEngagementBridge,
+  registerGuidanceBridge,
+  unregisterEngagementBridge,
+  unregisterGuidanceBridge,
+} from './bridges.js';
+export { hideBubble, scrollToEnd, showBubble, startChat, toggleBubble } from './chatView.js';
+export { createImageProcessor, openFileChooser, processImage, readProcessedImage, releaseProcessedImage } from './images.js';
+export { cancelRecording, cancelRecordingFallback, startRecording, startRecordingFallback, stopRecording, stopRecordingFallback } from './recorder.js';
+export { setupTextArea, setupTextAreaFallback } from './textArea.js';
