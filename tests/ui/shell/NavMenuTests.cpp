@@ -200,7 +200,7 @@ TEST_F(NavMenuTest, ALinkClickReRendersAndBubblesIntoTheToggleWhileTheToggleButt
     EXPECT_EQ(ScrollClass(), "collapse nav-scrollable");
     EXPECT_EQ(CallsTo(Names::ScriptFunctions::HideDialog), 2u);
 
-    Page().Click(Page().Find(".nav-menu__links"));
+    Page().Click(Page().Find("nav.nav-menu"));
     EXPECT_EQ(CallsTo(Names::ScriptFunctions::HideDialog), 3u) << "a click anywhere inside";
 }
 

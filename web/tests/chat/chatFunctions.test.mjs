@@ -7,7 +7,7 @@ import { Areas } from '../../app/index.js';
 import { keepProcessedCopy } from '../../app/chat/images.js';
 import { engagement, guidance } from '../../app/chat/bridges.js';
 import { Names } from '../../app/names.js';
-import { FakeDocument } from '../shell/fakes.mjs';
+import { useFakeDocument } from '../shell/fakes.mjs';
 
 const chat = Areas.chat;
 const streamId = '0f8fad5b-d9cb-469f-a165-70867728950e';
@@ -151,24 +151,17 @@ describe('the script bridges', () => {
 });
 
 describe('transcript, bubble and file chooser', () => {
-  let page;
-  beforeEach(() => {
-    page = new FakeDocument();
-    globalThis.document = page;
-  });
-  afterEach(() => {
-    delete globalThis.document;
-  });
+  const fakePage = useFakeDocument({ beforeEach, afterEach });
 
   it('scrolls the transcript to its end when there is one', () => {
     assert.equal(chat.scrollToEnd(), false);
-    const transcript = page.addElement(Names.ElementIds.ChatTranscript, { scrollTop: 0, scrollHeight: 900 });
+    const transcript = fakePage().addElement(Names.ElementIds.ChatTranscript, { scrollTop: 0, scrollHeight: 900 });
     assert.equal(chat.startChat(), true);
     assert.equal(transcript.scrollTop, 900);
   });
 
   it('shows, hides and toggles the panel; hiding a missing panel does nothing', () => {
-    const panel = page.addElement(Names.ElementIds.ChatBubblePanel, { hidden: true });
+    const panel = fakePage().addElement(Names.ElementIds.ChatBubblePanel, { hidden: true });
     assert.equal(chat.toggleBubble(panel.id), true);
     assert.equal(panel.hidden, false);
     chat.hideBubble(panel.id);
@@ -181,10 +174,10 @@ describe('transcript, bubble and file chooser', () => {
   });
 
   it('opens the chooser of a file input only', () => {
-    const input = page.addElement(Names.ElementIds.ChatImageInput, { type: 'file' });
+    const input = fakePage().addElement(Names.ElementIds.ChatImageInput, { type: 'file' });
     chat.openFileChooser(input.id);
     assert.equal(input.clicks, 1);
-    page.addElement('text', { type: 'text' });
+    fakePage().addElement('text', { type: 'text' });
     assert.throws(() => chat.openFileChooser('text'), /No file input/);
   });
 });

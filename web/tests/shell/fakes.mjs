@@ -61,3 +61,17 @@ export class FakeDocument {
     return this.#elements.get(id) ?? null;
   }
 }
+
+// A FakeDocument as globalThis.document for each test of the calling suite; the getter answers
+// the current one.
+export function useFakeDocument({ beforeEach, afterEach }) {
+  let page;
+  beforeEach(() => {
+    page = new FakeDocument();
+    globalThis.document = page;
+  });
+  afterEach(() => {
+    delete globalThis.document;
+  });
+  return () => page;
+}

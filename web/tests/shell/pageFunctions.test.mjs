@@ -5,22 +5,15 @@ import { afterEach, beforeEach, describe, it } from 'node:test';
 
 import { Areas, installPageModules } from '../../app/index.js';
 import { Names } from '../../app/names.js';
-import { FakeDocument, FakeStorage } from './fakes.mjs';
+import { FakeStorage, useFakeDocument } from './fakes.mjs';
 
 const shell = Areas.shell;
 
 describe('dialogs by element id', () => {
-  let page;
-  beforeEach(() => {
-    page = new FakeDocument();
-    globalThis.document = page;
-  });
-  afterEach(() => {
-    delete globalThis.document;
-  });
+  const fakePage = useFakeDocument({ beforeEach, afterEach });
 
   it('opens a <dialog> modally and closes it, once each', () => {
-    const dialog = page.addDialog('download');
+    const dialog = fakePage().addDialog('download');
     shell.showDialog('download');
     shell.showDialog('download');
     assert.equal(dialog.open, true);
@@ -32,7 +25,7 @@ describe('dialogs by element id', () => {
   });
 
   it('shows and hides any other element through hidden', () => {
-    const panel = page.addElement('panel', { hidden: true });
+    const panel = fakePage().addElement('panel', { hidden: true });
     shell.showDialog('panel');
     assert.equal(panel.hidden, false);
     shell.hideDialog('panel');

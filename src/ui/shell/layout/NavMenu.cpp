@@ -44,28 +44,10 @@ constexpr std::string_view kSeparatorMarkup = R"(<hr class="nav-menu__separator"
 constexpr std::string_view kUnreadMarkup =
     R"(<span class="nav-menu__unread" aria-hidden="true"></span>)";
 
-constexpr std::string_view kMenuIcon = R"(<span class="icon icon-menu" aria-hidden="true"></span>)";
-constexpr std::string_view kChatIcon = R"(<span class="icon icon-chat" aria-hidden="true"></span>)";
-constexpr std::string_view kLibraryIcon =
-    R"(<span class="icon icon-library" aria-hidden="true"></span>)";
-constexpr std::string_view kContributeIcon =
-    R"(<span class="icon icon-contribute" aria-hidden="true"></span>)";
-constexpr std::string_view kProgressIcon =
-    R"(<span class="icon icon-progress" aria-hidden="true"></span>)";
-constexpr std::string_view kEventIcon =
-    R"(<span class="icon icon-event" aria-hidden="true"></span>)";
-constexpr std::string_view kSettingsIcon =
-    R"(<span class="icon icon-settings" aria-hidden="true"></span>)";
-constexpr std::string_view kAnnouncementsIcon =
-    R"(<span class="icon icon-announcements" aria-hidden="true"></span>)";
-constexpr std::string_view kAppleIcon =
-    R"(<span class="icon icon-apple" aria-hidden="true"></span>)";
-constexpr std::string_view kWindowsIcon =
-    R"(<span class="icon icon-windows" aria-hidden="true"></span>)";
-constexpr std::string_view kAndroidIcon =
-    R"(<span class="icon icon-android" aria-hidden="true"></span>)";
-constexpr std::string_view kCloseIcon =
-    R"(<span class="icon icon-close" aria-hidden="true"></span>)";
+// The markup of the menu's icon `name` (a class of the menu's sheet).
+std::string Icon(std::string_view name) {
+    return "<span class=\"icon icon-" + std::string(name) + "\" aria-hidden=\"true\"></span>";
+}
 
 bool IsFormSafe(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -173,7 +155,7 @@ void NavMenu::BuildRenderTree(RenderTreeBuilder& b) {
     if (const auto collapse = NavMenuCssClass()) scrollClass = *collapse + " " + scrollClass;
     b.Element("div", {{"class", scrollClass}, {"data-scope", "nav-menu"}}, [&] {
         b.OnClick([this] { return ToggleNavMenu(); });
-        b.Element("nav", {{"class", "nav-menu__links"}}, [&] { BuildLinks(b); });
+        b.Element("nav", {{"class", "nav-menu"}}, [&] { BuildLinks(b); });
         b.Markup(kFooterMarkup);
     });
 }
@@ -190,13 +172,13 @@ void NavMenu::BuildTopBar(RenderTreeBuilder& b) {
                        {"aria-label", Loc["NavMenu.ToggleLabel"].Value()}},
                       [&] {
                           b.OnClick([this] { return ToggleNavMenu(); });
-                          b.Markup(kMenuIcon);
+                          b.Markup(Icon("menu"));
                       });
         });
     });
 }
 
-void NavMenu::BuildLink(RenderTreeBuilder& b, std::string_view route, std::string_view icon,
+void NavMenu::BuildLink(RenderTreeBuilder& b, std::string_view route, std::string icon,
                         std::string label, bool exact) {
     b.Key(std::string(route));
     b.Element("div", {{"class", "nav-item"}}, [&] {
@@ -214,13 +196,13 @@ void NavMenu::BuildLink(RenderTreeBuilder& b, std::string_view route, std::strin
 }
 
 void NavMenu::BuildLinks(RenderTreeBuilder& b) {
-    BuildLink(b, Routes::Home, kChatIcon, Loc["NavMenu.Home"].Value(), /*exact=*/true);
-    BuildLink(b, Routes::Resources, kLibraryIcon, Loc["NavMenu.Resources"].Value());
-    BuildLink(b, Routes::Contribute, kContributeIcon, Loc["NavMenu.Contribute"].Value());
+    BuildLink(b, Routes::Home, Icon("chat"), Loc["NavMenu.Home"].Value(), /*exact=*/true);
+    BuildLink(b, Routes::Resources, Icon("library"), Loc["NavMenu.Resources"].Value());
+    BuildLink(b, Routes::Contribute, Icon("contribute"), Loc["NavMenu.Contribute"].Value());
     if (ShowsProgress())
-        BuildLink(b, Routes::Progress, kProgressIcon, Loc["NavMenu.Progress"].Value());
+        BuildLink(b, Routes::Progress, Icon("progress"), Loc["NavMenu.Progress"].Value());
     if (FeatureFlags->ShowInAppEvents()) BuildEventLinks(b);
-    BuildLink(b, Routes::Settings, kSettingsIcon, Loc["NavMenu.Settings"].Value());
+    BuildLink(b, Routes::Settings, Icon("settings"), Loc["NavMenu.Settings"].Value());
     BuildAnnouncementsLink(b);
     if (InstallMenuService->ShouldShowInstallMenu()) BuildInstallSection(b);
     if (DataTransfer->OpenResourceTitle) BuildRecentResource(b);
@@ -236,7 +218,7 @@ void NavMenu::BuildEventLinks(RenderTreeBuilder& b) {
                 link.Class = "nav-link";
                 link.ChildContent = RenderFragment(
                     [label = Loc[entry.NavLabelResxKey].Value()](RenderTreeBuilder& content) {
-                        content.Markup(kEventIcon);
+                        content.Markup(Icon("event"));
                         content.Element("span", {{"class", "nav-link__label"}}, label);
                     });
             });
@@ -254,7 +236,7 @@ void NavMenu::BuildAnnouncementsLink(RenderTreeBuilder& b) {
                 [unread = hasUnreadAnnouncements_,
                  label = Loc["NavMenu.Announcements"].Value()](RenderTreeBuilder& content) {
                     if (unread) content.Markup(kUnreadMarkup);
-                    content.Markup(kAnnouncementsIcon);
+                    content.Markup(Icon("announcements"));
                     content.Element("span", {{"class", "nav-link__label"}}, label);
                 });
         });
@@ -266,29 +248,9 @@ void NavMenu::BuildInstallSection(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "nav-menu__install-heading"}, {"role", "heading"}},
               Loc["NavMenu.InstallHeading"].Value());
     b.Element("div", {{"class", "nav-menu__install"}}, [&] {
-        b.Element("button",
-                  {{"class", "nav-menu__install-button"},
-                   {"type", "button"},
-                   {"aria-label", "iPhone, iPad, Mac"}},
-                  [&] {
-                      b.OnClick([this] { return ShowAppleDownloadModal(); },
-                                EventFlags::StopPropagation);
-                      b.Markup(kAppleIcon);
-                  });
-        b.Element(
-            "button",
-            {{"class", "nav-menu__install-button"}, {"type", "button"}, {"aria-label", "Windows"}},
-            [&] {
-                b.OnClick([this] { return OnWindowsDownloadClick(); }, EventFlags::StopPropagation);
-                b.Markup(kWindowsIcon);
-            });
-        b.Element(
-            "button",
-            {{"class", "nav-menu__install-button"}, {"type", "button"}, {"aria-label", "Android"}},
-            [&] {
-                b.OnClick([this] { return OnAndroidDownloadClick(); }, EventFlags::StopPropagation);
-                b.Markup(kAndroidIcon);
-            });
+        BuildInstallButton(b, "iPhone, iPad, Mac", "apple", &NavMenu::ShowAppleDownloadModal);
+        BuildInstallButton(b, "Windows", "windows", &NavMenu::OnWindowsDownloadClick);
+        BuildInstallButton(b, "Android", "android", &NavMenu::OnAndroidDownloadClick);
     });
     if (!ShowsProgress()) return;
     b.Element("div", {{"class", "nav-menu__install-progress"}}, [&] {
@@ -299,11 +261,22 @@ void NavMenu::BuildInstallSection(RenderTreeBuilder& b) {
             link.Attributes = {{"data-install", "progress"}};
             link.ChildContent = RenderFragment(
                 [label = Loc["NavMenu.InstallProgress"].Value()](RenderTreeBuilder& content) {
-                    content.Markup(kProgressIcon);
+                    content.Markup(Icon("progress"));
                     content.Element("span", {{"class", "nav-link__label"}}, label);
                 });
         });
     });
+}
+
+void NavMenu::BuildInstallButton(RenderTreeBuilder& b, std::string_view label,
+                                 std::string_view icon, Runtime::Task<> (NavMenu::*onClick)()) {
+    b.Key(std::string(icon));
+    b.Element(
+        "button",
+        {{"class", "nav-menu__install-button"}, {"type", "button"}, {"aria-label", label}}, [&] {
+            b.OnClick([this, onClick] { return (this->*onClick)(); }, EventFlags::StopPropagation);
+            b.Markup(Icon(icon));
+        });
 }
 
 void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
@@ -318,7 +291,7 @@ void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
                    {"title", Loc["Common.Close"].Value()}},
                   [&] {
                       b.OnClick([this] { return ClearRecentResource(); });
-                      b.Markup(kCloseIcon);
+                      b.Markup(Icon("close"));
                   });
     });
     b.Element("div", {{"class", "nav-menu__recent"}}, [&] {

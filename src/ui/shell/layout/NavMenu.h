@@ -76,10 +76,12 @@ private:
     void BuildTopBar(Velmora::Components::RenderTreeBuilder& b);
     void BuildLinks(Velmora::Components::RenderTreeBuilder& b);
     void BuildLink(Velmora::Components::RenderTreeBuilder& b, std::string_view route,
-                   std::string_view icon, std::string label, bool exact = false);
+                   std::string icon, std::string label, bool exact = false);
     void BuildEventLinks(Velmora::Components::RenderTreeBuilder& b);
     void BuildAnnouncementsLink(Velmora::Components::RenderTreeBuilder& b);
     void BuildInstallSection(Velmora::Components::RenderTreeBuilder& b);
+    void BuildInstallButton(Velmora::Components::RenderTreeBuilder& b, std::string_view label,
+                            std::string_view icon, Runtime::Task<> (NavMenu::*onClick)());
     void BuildRecentResource(Velmora::Components::RenderTreeBuilder& b);
 
     bool isCollapsed_ = true;
