@@ -26,15 +26,25 @@ function canvasWith(bitmap, size, documentRef) {
   return canvas;
 }
 
-function blobOf(canvas) {
+function encoded(canvas) {
   return new Promise((resolve, reject) => {
     canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('The image could not be encoded.'))), ContentType, Quality);
   });
 }
 
-async function decode(dataUrl) {
-  if (typeof dataUrl !== 'string' || !dataUrl.startsWith('data:image/')) throw new TypeError('processImage takes an image as a data address');
-  const blob = await (await fetch(dataUrl)).blob();
+// The bytes of a Base64 data address, read here: the page's policy lets fetch reach only the
+// app and the server, not data: addresses.
+function blobOf(dataUrl) {
+  const match = typeof dataUrl === 'string' ? /^data:(image\/[\w.+-]+);base64,/.exec(dataUrl) : null;
+  if (!match) throw new TypeError('processImage takes an image as a Base64 data address');
+  const binary = atob(dataUrl.slice(match[0].length));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return new Blob([bytes], { type: match[1] });
+}
+
+function decode(dataUrl) {
+  const blob = blobOf(dataUrl);
   return createImageBitmap(blob);
 }
 
@@ -43,7 +53,7 @@ export async function processImage(dataUrl, fileName, documentRef = globalThis.d
   const bitmap = await decode(dataUrl);
   try {
     const size = scaled(bitmap.width, bitmap.height, MaxEdgePx);
-    const blob = await blobOf(canvasWith(bitmap, size, documentRef));
+    const blob = await encoded(canvasWith(bitmap, size, documentRef));
     const preview = canvasWith(bitmap, scaled(bitmap.width, bitmap.height, PreviewEdgePx), documentRef).toDataURL(ContentType, 0.7);
     const processedBlobUrl = URL.createObjectURL(blob);
     processedCopies.set(processedBlobUrl, { blob, fileName: String(fileName ?? '') });
