@@ -14,6 +14,9 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+// Both layouts begin with it.
+constexpr std::string_view kLeadMarkup =
+    R"(<span class="language-selector__lead" aria-hidden="true"></span>)";
 constexpr std::string_view kGlobeMarkup =
     R"(<span class="language-selector__globe" aria-hidden="true">&#127760;</span>)";
 
@@ -39,6 +42,7 @@ void LanguageSelector::HandleCultureChanged() {
 
 void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
     const std::string current = LocalizationService->CurrentCulture();
+    b.Markup(kLeadMarkup);
     if (Compact) {
         b.Element("div",
                   {{"class", "language-selector language-selector--compact"},

@@ -281,14 +281,14 @@ void NavMenu::BuildInstallButton(RenderTreeBuilder& b, std::string_view label,
 
 void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
     b.Markup(kSeparatorMarkup);
-    b.Element("div", {{"class", "nav-menu__recent-header"}}, [&] {
+    b.Element("header", {{"class", "nav-menu__recent-header"}}, [&] {
         b.Element("span", {{"class", "nav-menu__recent-heading"}},
                   Loc["NavMenu.RecentResource"].Value());
         b.Element("button",
                   {{"class", "nav-menu__recent-clear"},
                    {"type", "button"},
                    {"aria-label", Loc["Common.Close"].Value()},
-                   {"title", Loc["Common.Close"].Value()}},
+                   {"data-action", "clear-recent"}},
                   [&] {
                       b.OnClick([this] { return ClearRecentResource(); });
                       b.Markup(Icon("close"));
@@ -298,16 +298,15 @@ void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
         b.Component<NavLink>([&](NavLink& link) {
             link.Href = RecentResourceHref();
             link.Class = "nav-menu__recent-link";
-            link.ChildContent = RenderFragment(
-                [cover = DataTransfer->OpenResourceCoverImageUrl.value_or(std::string()),
-                 title = *DataTransfer->OpenResourceTitle,
-                 page = PageText()](RenderTreeBuilder& content) {
-                    content.Element("img", {{"src", cover}, {"alt", ""}});
-                    content.Element("div", {{"class", "nav-menu__recent-title"}}, [&] {
-                        content.Text(title);
-                        content.Element("span", {{"class", "nav-menu__recent-page"}}, page);
-                    });
+            link.ChildContent = RenderFragment([cover = DataTransfer->OpenResourceCoverImageUrl,
+                                                title = *DataTransfer->OpenResourceTitle,
+                                                page = PageText()](RenderTreeBuilder& content) {
+                content.Element("img", {{"src", cover}, {"alt", ""}});
+                content.Element("div", {{"class", "nav-menu__recent-title"}}, [&] {
+                    content.Text(title);
+                    content.Element("span", {{"class", "nav-menu__recent-page"}}, page);
                 });
+            });
         });
     });
 }
