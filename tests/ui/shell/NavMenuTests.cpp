@@ -176,6 +176,10 @@ TEST_F(NavMenuTest, ShowsTheRecentResourceCardForAnyTitleThatIsNotNull) {
     EXPECT_EQ(Page().Find(".nav-menu__recent-title").TextContent(), "Guideline <2026>Page 12");
     EXPECT_EQ(Page().Find(".nav-menu__recent img").GetAttribute("src"),
               "https://cdn.example/cover.png");
+    Hub()->OpenResourceCoverImageUrl.reset();
+    Hub()->OnResourceChanged.Raise();
+    Page().RunUntilIdle();
+    EXPECT_FALSE(Page().Find(".nav-menu__recent img").HasAttribute("src"));
 }
 
 TEST_F(NavMenuTest, ClearingTheCardOnTheViewerGoesHome) {
