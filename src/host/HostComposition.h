@@ -7,6 +7,7 @@
 #include "runtime/config/Configuration.h"
 #include "runtime/di/ServiceProvider.h"
 #include "runtime/logging/LoggerFactory.h"
+#include "shared/services/ApiClientNames.h"
 
 namespace Velmora::Host {
 
@@ -27,7 +28,8 @@ public:
     // The named server clients: the plain one (no token handling) and the authenticated one
     // (JwtAuthorizationHandler puts the session's bearer token on every request).
     static constexpr std::string_view PlainClientName = "velmora-api";
-    static constexpr std::string_view AuthenticatedClientName = "velmora-api-authenticated";
+    static constexpr std::string_view AuthenticatedClientName =
+        Shared::Services::ApiClientNames::Authenticated;
     // What AuthService sends as the application type.
     static constexpr std::string_view AppTypeCode = "desktop-linux";
     // The service attribute of the client's keychain entries.

@@ -105,10 +105,10 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
     CancelCurrentResponse();
     streamNotice_.reset();
     if (!co_await Auth->IsAuthenticatedAsync()) {
-        co_await JS->InvokeVoidAsync(Functions::SetStorageItem,
-                                     Names::StorageKeys::ChatPendingMessage, message->Text);
-        co_await JS->InvokeVoidAsync(Functions::SetStorageItem,
-                                     Names::StorageKeys::ChatPendingThread, DataTransfer->ThreadId);
+        co_await JS->InvokeVoidAsync(Functions::WriteStorage,
+                                     Names::StorageKeys::PendingChatMessage, message->Text);
+        co_await JS->InvokeVoidAsync(Functions::WriteStorage,
+                                     Names::StorageKeys::PendingChatThread, DataTransfer->ThreadId);
     }
     conversation_->push_back(message);
     if (chatSuggestions_) chatSuggestions_->Clear();
@@ -278,7 +278,7 @@ Runtime::Task<> Chat::RunFirstRenderSequenceAsync() {
     co_await RestoreTemporarilyStoredMessageAsync();
     const auto prepare = [this]() -> Runtime::Task<> {
         try {
-            co_await JS->InvokeVoidAsync(Functions::PrepareChat);
+            co_await JS->InvokeVoidAsync(Functions::StartChat);
         } catch (const std::exception&) {
         }
     };
@@ -421,16 +421,16 @@ Runtime::Task<> Chat::QueryTrendingTopicAsync(std::string question) {
 Runtime::Task<> Chat::RestoreTemporarilyStoredMessageAsync() {
     try {
         const auto text = co_await JS->InvokeAsync<std::optional<std::string>>(
-            Functions::GetStorageItem, Names::StorageKeys::ChatPendingMessage);
+            Functions::ReadStorage, Names::StorageKeys::PendingChatMessage);
         const auto thread = co_await JS->InvokeAsync<std::optional<std::string>>(
-            Functions::GetStorageItem, Names::StorageKeys::ChatPendingThread);
+            Functions::ReadStorage, Names::StorageKeys::PendingChatThread);
         if (!text || text->empty() || !chatInput_) co_return;
         chatInput_->MessageText = *text;
         DataTransfer->ThreadId = ParseThreadId(thread);
-        co_await JS->InvokeVoidAsync(Functions::RemoveStorageItem,
-                                     Names::StorageKeys::ChatPendingMessage);
-        co_await JS->InvokeVoidAsync(Functions::RemoveStorageItem,
-                                     Names::StorageKeys::ChatPendingThread);
+        co_await JS->InvokeVoidAsync(Functions::RemoveStorage,
+                                     Names::StorageKeys::PendingChatMessage);
+        co_await JS->InvokeVoidAsync(Functions::RemoveStorage,
+                                     Names::StorageKeys::PendingChatThread);
     } catch (const std::exception&) {
         // the page could not be asked: what was stored stays for the next start
     }

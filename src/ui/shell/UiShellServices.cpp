@@ -6,6 +6,7 @@
 #include "ui/shell/localization/UiTexts.h"
 #include "ui/shell/services/DataTransferService.h"
 #include "ui/shell/services/LocalizationServiceDesktop.h"
+#include "ui/shell/services/PageStorageOwner.h"
 
 namespace Velmora::UI::Shared {
 
@@ -21,6 +22,10 @@ void UiShellServices::Add(Runtime::ServiceCollection& services,
             provider.GetRequiredService<Velmora::Shared::Services::IAppStorage>());
     });
     services.AddScoped<Services::DataTransferService>();
+    services.AddScoped<Services::PageStorageOwner>([](Runtime::ServiceProvider& provider) {
+        return std::make_shared<Services::PageStorageOwner>(
+            provider.GetRequiredService<Components::IJSRuntime>());
+    });
 }
 
 }  // namespace Velmora::UI::Shared

@@ -8,8 +8,9 @@
 namespace Velmora::UI::Shared {
 
 // Registers the UI shell's services: the localization service (one per process, over the host's
-// IAppStorage), DataTransferService (one per scope) and the string localizer of SharedResource
-// with the texts of the nine cultures.
+// IAppStorage), DataTransferService and PageStorageOwner (one per scope; the latter over the
+// page's IJSRuntime) and the string localizer of SharedResource with the texts of the nine
+// cultures.
 //
 // It also makes the default culture the process-wide culture at once, so that nothing runs in
 // the machine's culture before the first language choice and the UI, the language selector and

@@ -120,7 +120,7 @@ protected:
     void SetUp() override {
         ChatServer::Get().Control("POST", "/test-control/reset");
         ChatServer::Get().Control("POST", "/test-control/stream", R"({"paceMs":0})");
-        js->Setup(std::string(Names::ScriptFunctions::GetStorageItem)).ReturnsJson(nullptr);
+        js->Setup(std::string(Names::ScriptFunctions::ReadStorage)).ReturnsJson(nullptr);
         js->Setup(std::string(Names::ScriptFunctions::StartAnswerStream)).Holds();
     }
 

@@ -151,11 +151,11 @@ TEST_F(ChatStreamTest, WithoutATokenTheQuestionIsKeptAndTheStreamStateEnds) {
     hub->ThreadId = 17;
     Send(chat, "Kept question");
 
-    const auto writes = js->CallsTo(Names::ScriptFunctions::SetStorageItem);
+    const auto writes = js->CallsTo(Names::ScriptFunctions::WriteStorage);
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0].Argument<std::string>(0), Names::StorageKeys::ChatPendingMessage);
+    EXPECT_EQ(writes[0].Argument<std::string>(0), Names::StorageKeys::PendingChatMessage);
     EXPECT_EQ(writes[0].Argument<std::string>(1), "Kept question");
-    EXPECT_EQ(writes[1].Argument<std::string>(0), Names::StorageKeys::ChatPendingThread);
+    EXPECT_EQ(writes[1].Argument<std::string>(0), Names::StorageKeys::PendingChatThread);
     EXPECT_EQ(writes[1].Argument<int>(1), 17);
     EXPECT_EQ(navigation->Count, 1);
     EXPECT_TRUE(js->CallsTo(Names::ScriptFunctions::StartAnswerStream).empty());

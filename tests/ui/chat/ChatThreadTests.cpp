@@ -74,20 +74,20 @@ TEST_F(ChatThreadTest, AQuestionSentDuringAThreadLoadKeepsItsAnswer) {
 
 TEST_F(ChatThreadTest, PutsBackAQuestionKeptWhileSignedOutAndLoadsItsThread) {
     SignIn();
-    js->Setup(std::string(Names::ScriptFunctions::GetStorageItem))
+    js->Setup(std::string(Names::ScriptFunctions::ReadStorage))
         .Responds([](const Components::Testing::FakeJSRuntime::Call& call) -> boost::json::value {
             const auto key = call.Argument<std::string>(0);
-            if (key == Names::StorageKeys::ChatPendingMessage) return "kept question";
+            if (key == Names::StorageKeys::PendingChatMessage) return "kept question";
             return "2";
         });
     auto chat = RenderChat();
     WaitUntil([&] { return chat->Conversation().size() == 4; });
     EXPECT_EQ(page->Find(".chat-input__text").TextContent(), "kept question");
     EXPECT_EQ(hub->ThreadId, 2);
-    const auto removed = js->CallsTo(Names::ScriptFunctions::RemoveStorageItem);
+    const auto removed = js->CallsTo(Names::ScriptFunctions::RemoveStorage);
     ASSERT_EQ(removed.size(), 2u);
-    EXPECT_EQ(removed[0].Argument<std::string>(0), Names::StorageKeys::ChatPendingMessage);
-    EXPECT_EQ(removed[1].Argument<std::string>(0), Names::StorageKeys::ChatPendingThread);
+    EXPECT_EQ(removed[0].Argument<std::string>(0), Names::StorageKeys::PendingChatMessage);
+    EXPECT_EQ(removed[1].Argument<std::string>(0), Names::StorageKeys::PendingChatThread);
     EXPECT_TRUE(js->CallsTo(Names::ScriptFunctions::StartAnswerStream).empty());
 }
 

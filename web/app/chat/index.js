@@ -1,5 +1,6 @@
-// Page functions of the chat screens. Export them here: they appear as velmora.chat.* and
-// under /app/chat.js; add every name the C++ side calls to web/names.json.
+// Page functions of the chat screens. Exported here they appear as velmora.chat.* and under
+// /app/chat.js (also the module the chat input imports for its text area, images and
+// recorder); every name the C++ side calls is in web/names.json.
 export { startAnswerStream } from './answerStream.js';
 export { hideBubble, showBubble, toggleBubble } from './bubble.js';
 export {
@@ -10,3 +11,7 @@ export {
   unregisterWorkflowBridge,
   workflow,
 } from './bridges.js';
+export { scrollToEnd, startChat } from './chatView.js';
+export { createImageProcessor, openFileChooser, processImage, readProcessedImage, releaseProcessedImage } from './images.js';
+export { cancelRecording, cancelRecordingFallback, startRecording, startRecordingFallback, stopRecording, stopRecordingFallback } from './recorder.js';
+export { setupTextArea, setupTextAreaFallback } from './textArea.js';

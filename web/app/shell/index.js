@@ -2,6 +2,9 @@
 // path as /app/shell.js; every name the C++ side calls is in web/names.json.
 import { requestHost } from '../hostChannel.js';
 import { nameOf } from '../names.js';
+import { hideElement, showElement } from './dialogs.js';
+
+export { bindStorageToUser, clearStorage, readStorage, removeStorage, writeStorage } from './storage.js';
 
 // Opens an https address in the user's browser through the host's launcher (window.open opens
 // nothing in this host). Resolves once the launcher was asked; rejects for any other address.
@@ -10,30 +13,20 @@ export function openExternal(uri) {
   return requestHost(nameOf('BridgeKinds', 'OpenExternal'), uri);
 }
 
-// The page's web storage, for values kept across a sign-in (the question of a signed-out
-// member). Missing keys read as null.
-export function getStorageItem(key) {
-  return globalThis.localStorage?.getItem(String(key)) ?? null;
+// Opens an address outside the app (the download links). The target is always a new window of
+// the user's browser; any other target is refused rather than guessed at.
+export function openAddress(uri, target) {
+  if (target !== nameOf('OpenAddressTargets', 'NewWindow')) {
+    return Promise.reject(new TypeError(`openAddress opens only in a new window, not in ${target}`));
+  }
+  return openExternal(uri);
 }
 
-export function setStorageItem(key, value) {
-  globalThis.localStorage?.setItem(String(key), value === null || value === undefined ? '' : String(value));
+// Shows, hides a dialog by element id (see dialogs.js).
+export function showDialog(id) {
+  showElement(id);
 }
 
-export function removeStorageItem(key) {
-  globalThis.localStorage?.removeItem(String(key));
-}
-
-function chatTranscript() {
-  return globalThis.document?.getElementById(nameOf('ElementIds', 'ChatTranscript')) ?? null;
-}
-
-// Prepares the chat: the transcript starts at its newest message.
-export function prepareChat() {
-  scrollChatToEnd();
-}
-
-export function scrollChatToEnd() {
-  const transcript = chatTranscript();
-  if (transcript) transcript.scrollTop = transcript.scrollHeight;
+export function hideDialog(id) {
+  hideElement(id);
 }
