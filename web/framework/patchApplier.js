@@ -22,7 +22,6 @@ export class PatchApplier {
     this.document = root.ownerDocument;
     this.nodes = new Map([[0, [root]]]);
     this.onEventTypeAttached = onEventTypeAttached;
-    this.prototypes = new PrototypeCache();
   }
 
   // The node with a renderer id (the first node of a markup block), or null.
@@ -118,59 +117,8 @@ export class PatchApplier {
     const reference = beforeId !== 0 ? this.require(beforeId) : null;
     const container = reference ? reference.parentNode : this.require(parentId);
     const fragment = this.document.createDocumentFragment();
-    if (descriptors.length > 1 && container.namespaceURI !== SVG_NAMESPACE) {
-      for (const descriptor of descriptors) this.createFromPrototype(descriptor, container, fragment);
-    } else {
-      for (const descriptor of descriptors) this.create(descriptor, container, fragment);
-    }
+    for (const descriptor of descriptors) this.create(descriptor, container, fragment);
     container.insertBefore(fragment, reference);
-  }
-
-  // A run of siblings (rows of a list) mostly repeats a few shapes: the first element of a
-  // shape is built node by node and kept as a prototype, the next ones are deep clones of it
-  // with their texts, ids and handlers filled in.
-  createFromPrototype(descriptor, context, target) {
-    const shape = shapeKey(descriptor);
-    if (shape === null) {
-      this.create(descriptor, context, target);
-      return;
-    }
-    const prototype = this.prototypes.get(shape);
-    if (prototype) {
-      const element = prototype.cloneNode(true);
-      this.fillClone(descriptor, element);
-      target.appendChild(element);
-      return;
-    }
-    this.create(descriptor, context, target);
-    this.prototypes.set(shape, target.lastChild.cloneNode(true));
-  }
-
-  // Gives a clone of a prototype the ids, texts and handlers of a descriptor of the same shape.
-  fillClone(descriptor, node) {
-    const id = descriptor[1];
-    this.register(id, [node]);
-    switch (descriptor[0]) {
-      case NodeKind.Element: {
-        const [, , , , children, handlers] = descriptor;
-        if (children) {
-          let child = node.firstChild;
-          for (const childDescriptor of children) {
-            this.fillClone(childDescriptor, child);
-            child = child.nextSibling;
-          }
-        }
-        if (handlers) {
-          for (let i = 0; i < handlers.length; i += 3) this.attach(node, handlers[i], handlers[i + 1], handlers[i + 2]);
-        }
-        return;
-      }
-      case NodeKind.Text:
-        if (node.data !== descriptor[2]) node.data = descriptor[2];
-        return;
-      default:
-        return;
-    }
   }
 
   // Creates the node a descriptor describes, as a child of `context` (used for namespaces and
@@ -257,13 +205,6 @@ export class PatchApplier {
     throw new Error(`nodes ${firstId} to ${lastId} are not a run of siblings`);
   }
 
-  remove(firstId, lastId) {
-    for (const node of this.range(firstId, lastId)) {
-      this.unregister(node);
-      node.remove();
-    }
-  }
-
   // Applies the consecutive remove operations starting at `position` and returns the position
   // after them. When together they remove every child of one parent (a list being cleared), the
   // parent is emptied in one step instead of node by node.
@@ -311,59 +252,6 @@ function detach(nodes) {
     return;
   }
   for (const node of nodes) node.remove();
-}
-
-// Elements that are cloned from prototypes: HTML elements whose subtree holds only elements,
-// texts and anchors, and sets no properties; their attributes are part of the shape, texts are
-// not. Anything else (markup, SVG, scripts, templates, custom elements) is built node by node.
-const notClonedTags = new Set(['svg', 'script', 'template', 'iframe', 'object', 'embed']);
-
-function shapeOf(descriptor) {
-  switch (descriptor[0]) {
-    case NodeKind.Element: {
-      const [, , tag, attributes, children, , properties] = descriptor;
-      if (properties || notClonedTags.has(tag) || tag.includes('-')) return null;
-      const shape = [tag, attributes || 0];
-      if (children) {
-        for (const child of children) {
-          const childShape = shapeOf(child);
-          if (childShape === null) return null;
-          shape.push(childShape);
-        }
-      }
-      return shape;
-    }
-    case NodeKind.Text:
-      return 0;
-    case NodeKind.Anchor:
-      return 1;
-    default:
-      return null;
-  }
-}
-
-function shapeKey(descriptor) {
-  if (descriptor[0] !== NodeKind.Element) return null;
-  const shape = shapeOf(descriptor);
-  return shape === null ? null : JSON.stringify(shape);
-}
-
-// The prototypes of the shapes seen last; emptied when it grows past a bound, so that a page
-// that builds many different shapes does not keep them all.
-class PrototypeCache {
-  constructor(limit = 64) {
-    this.limit = limit;
-    this.map = new Map();
-  }
-
-  get(shape) {
-    return this.map.get(shape);
-  }
-
-  set(shape, prototype) {
-    if (this.map.size >= this.limit) this.map.clear();
-    this.map.set(shape, prototype);
-  }
 }
 
 function setProperty(element, name, value) {

@@ -107,7 +107,7 @@ describe('PatchApplier', () => {
     assert.equal(document.title, 'Library - Velmora');
   });
 
-  test('builds runs of siblings of one shape from a prototype, each with its own texts, ids and handlers', () => {
+  test('inserts runs of same-shaped siblings, each with its own texts, ids and handlers', () => {
     const { root, applier } = setUp();
     const row = (id, label, cls) => [K.Element, id, 'tr', ['class', cls], [
       [K.Element, id + 1, 'td', ['class', 'id'], [[K.Text, id + 2, String(id)]]],
@@ -132,7 +132,7 @@ describe('PatchApplier', () => {
     assert.equal(root.children[2].getAttribute('class'), 'x');
   });
 
-  test('builds siblings with markup, properties or SVG node by node', () => {
+  test('inserts runs of siblings with markup, properties and SVG', () => {
     const { root, applier } = setUp();
     const item = (id) => [K.Element, id, 'p', 0, [[K.Markup, id + 1, '<b>m</b>']]];
     const field = (id, value) => [K.Element, id, 'input', 0, 0, 0, ['value', value]];
