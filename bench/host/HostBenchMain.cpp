@@ -17,6 +17,7 @@
 #include "host/BenchTable.h"
 #include "host/ProcessTreeMemory.h"
 #include "host/linux/AppWebViewPage.h"
+#include "host/linux/BrowserLauncher.h"
 #include "host/linux/ComponentPageHost.h"
 #include "host/linux/GioUriLauncher.h"
 #include "host/linux/LinuxApplication.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         options.Assets = assets;
         options.StartPage = "app://velmora/framework.html?mode=" + mode;
         options.ApiBaseAddress = "http://127.0.0.1:5080/";
-        options.Launcher = std::make_shared<GioUriLauncher>();
+        options.Launcher = std::make_shared<BrowserLauncher>(std::make_shared<GioUriLauncher>());
         root = std::make_shared<AppWebViewPage>(std::move(options));
         auto& view = root->View();
         auto& bridge = view.Bridge();

@@ -4,7 +4,9 @@
 //   shared_encryption_bench [--benchmark_repetitions=N]
 //
 // The counter vs_openssl is this helper's bytes per second divided by those of
-// `openssl speed [-decrypt] -evp aes-256-cbc -seconds 1 -bytes 16384`.
+// `openssl speed [-decrypt] -evp aes-256-cbc -seconds 1 -bytes 16384` (one hot buffer that stays
+// in the core's cache); vs_openssl_50MB divides by the same command with `-bytes 50000000`, the
+// document's size (one buffer transformed in place, so openssl also streams through memory).
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +24,14 @@ using Velmora::Shared::Utilities::EncryptionHelper;
 
 constexpr std::size_t DocumentSize = 50 * 1000 * 1000;
 
-double OpenSslEncryptBytesPerSecond = 0;
-double OpenSslDecryptBytesPerSecond = 0;
+constexpr std::size_t SmallBlockSize = 16384;
+
+struct OpenSslRates {
+    double encrypt = 0;  // bytes per second
+    double decrypt = 0;
+};
+OpenSslRates SmallBlockRates;
+OpenSslRates DocumentSizeRates;
 
 const std::vector<std::uint8_t>& Document() {
     static const std::vector<std::uint8_t> document = [] {
@@ -40,20 +48,37 @@ const std::string& Key() {
     return key;
 }
 
-void ReportRatio(benchmark::State& state, double opensslBytesPerSecond) {
+void ReportRatio(benchmark::State& state, const char* name, double opensslBytesPerSecond) {
     const double bytes = static_cast<double>(state.iterations()) * DocumentSize;
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     if (opensslBytesPerSecond > 0) {
-        state.counters["vs_openssl"] =
+        state.counters[name] =
             benchmark::Counter(bytes / opensslBytesPerSecond, benchmark::Counter::kIsRate);
     }
+}
+
+void ReportRatios(benchmark::State& state, bool decrypt) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DocumentSize));
+    const auto rate = [decrypt](const OpenSslRates& rates) {
+        return decrypt ? rates.decrypt : rates.encrypt;
+    };
+    ReportRatio(state, "vs_openssl", rate(SmallBlockRates));
+    ReportRatio(state, "vs_openssl_50MB", rate(DocumentSizeRates));
+}
+
+OpenSslRates MeasureOpenSslRates(std::size_t blockSize) {
+    return {MeasureOpenSsl(false, blockSize), MeasureOpenSsl(true, blockSize)};
+}
+
+void PrintRates(const char* label, const OpenSslRates& rates) {
+    std::cerr << "openssl speed aes-256-cbc (" << label << "): encrypt " << rates.encrypt / 1e6
+              << " MB/s, decrypt " << rates.decrypt / 1e6 << " MB/s\n";
 }
 
 void BM_Encrypt50MB(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(EncryptionHelper::Encrypt(Document(), Key()));
     }
-    ReportRatio(state, OpenSslEncryptBytesPerSecond);
+    ReportRatios(state, false);
 }
 BENCHMARK(BM_Encrypt50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -62,7 +87,7 @@ void BM_Decrypt50MB(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(EncryptionHelper::Decrypt(blob, Key()));
     }
-    ReportRatio(state, OpenSslDecryptBytesPerSecond);
+    ReportRatios(state, true);
 }
 BENCHMARK(BM_Decrypt50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -71,13 +96,12 @@ BENCHMARK(BM_Decrypt50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    OpenSslEncryptBytesPerSecond = MeasureOpenSsl(false);
-    OpenSslDecryptBytesPerSecond = MeasureOpenSsl(true);
-    std::cerr << "openssl speed aes-256-cbc (16 KiB blocks): encrypt "
-              << OpenSslEncryptBytesPerSecond / 1e6 << " MB/s, decrypt "
-              << OpenSslDecryptBytesPerSecond / 1e6 << " MB/s\n";
-    if (OpenSslEncryptBytesPerSecond <= 0 || OpenSslDecryptBytesPerSecond <= 0) {
-        std::cerr << "openssl speed gave no figure; vs_openssl is not reported\n";
+    SmallBlockRates = MeasureOpenSslRates(SmallBlockSize);
+    DocumentSizeRates = MeasureOpenSslRates(DocumentSize);
+    PrintRates("16 KiB blocks", SmallBlockRates);
+    PrintRates("50 MB blocks", DocumentSizeRates);
+    if (SmallBlockRates.decrypt <= 0 || DocumentSizeRates.decrypt <= 0) {
+        std::cerr << "openssl speed gave no figure; a vs_openssl counter is missing\n";
     }
     Document();
     benchmark::RunSpecifiedBenchmarks();

@@ -6,9 +6,10 @@
 #include <string>
 
 // Runs the openssl command and reads the AES-256-CBC line: thousands of bytes per second.
-double MeasureOpenSsl(bool decrypt) {
+double MeasureOpenSsl(bool decrypt, std::size_t blockSize) {
     const std::string command = std::string("openssl speed ") + (decrypt ? "-decrypt " : "") +
-                                "-evp aes-256-cbc -seconds 1 -bytes 16384 2>/dev/null";
+                                "-evp aes-256-cbc -seconds 1 -bytes " + std::to_string(blockSize) +
+                                " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return 0;
     std::string output;

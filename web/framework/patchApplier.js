@@ -45,11 +45,9 @@ export class PatchApplier {
           this.insert(parent, before, next());
           break;
         }
-        case Op.Remove: {
-          const first = next();
-          this.remove(first, next());
+        case Op.Remove:
+          position = this.removeRun(operations, position - 1);
           break;
-        }
         case Op.Move: {
           const first = next();
           const last = next();
@@ -207,11 +205,24 @@ export class PatchApplier {
     throw new Error(`nodes ${firstId} to ${lastId} are not a run of siblings`);
   }
 
-  remove(firstId, lastId) {
-    for (const node of this.range(firstId, lastId)) {
-      this.unregister(node);
-      node.remove();
+  // Applies the consecutive remove operations starting at `position` and returns the position
+  // after them. When together they remove every child of one parent (a list being cleared), the
+  // parent is emptied in one step instead of node by node.
+  removeRun(operations, position) {
+    const removed = [];
+    try {
+      while (operations[position] === Op.Remove) {
+        if (position + 2 >= operations.length) throw new Error('the operation list ended early');
+        for (const node of this.range(operations[position + 1], operations[position + 2])) {
+          this.unregister(node);
+          removed.push(node);
+        }
+        position += 3;
+      }
+    } finally {
+      detach(removed);
     }
+    return position;
   }
 
   move(firstId, lastId, parentId, beforeId) {
@@ -230,6 +241,17 @@ export class PatchApplier {
     handlers.set(type, { id, flags });
     this.onEventTypeAttached(type);
   }
+}
+
+// Detaches nodes the applier has already forgotten.
+function detach(nodes) {
+  if (nodes.length === 0) return;
+  const parent = nodes[0].parentNode;
+  if (parent && parent.childNodes.length === nodes.length && nodes.every((node) => node.parentNode === parent)) {
+    parent.textContent = '';
+    return;
+  }
+  for (const node of nodes) node.remove();
 }
 
 function setProperty(element, name, value) {

@@ -21,9 +21,6 @@ namespace {
 
 using Bytes = EncryptionHelper::Bytes;
 
-// OpenSSL and zlib take int / uInt lengths; larger arrays go through in pieces of this size.
-constexpr std::size_t MaxPiece = 1u << 30;
-
 [[noreturn]] void ThrowOpenSslError(const char* what) {
     std::string message = what;
     if (unsigned long code = ERR_get_error(); code != 0) {
@@ -65,10 +62,11 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// A zero-filled buffer of `size` bytes. Cached documents run to tens of megabytes, and touching
-// that much fresh memory page by page costs more than the cipher itself; asking for huge pages
-// before the first touch avoids most of those faults (a refusal is harmless).
-Bytes AllocateOutput(std::size_t size) {
+// An empty buffer with room for `size` bytes. Cached documents run to tens of megabytes, and
+// touching that much fresh memory page by page costs more than the cipher itself; asking for huge
+// pages before the first touch avoids most of those faults (a refusal is harmless). The buffer is
+// left empty so that its bytes are written once, by the cipher's output, not zero-filled first.
+Bytes ReserveOutput(std::size_t size) {
     constexpr std::size_t LargeBuffer = 4u << 20;
     constexpr std::uintptr_t PageMask = 4096 - 1;
     Bytes buffer;
@@ -78,7 +76,6 @@ Bytes AllocateOutput(std::size_t size) {
         const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + size) & ~PageMask;
         if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
-    buffer.resize(size);
     return buffer;
 }
 
@@ -93,25 +90,48 @@ CipherContext NewCipherContext() {
     return context;
 }
 
-// Runs the whole input through an initialised context into `out` (which has room for the input
-// plus one block) and returns the number of bytes written, padding included.
+// Cipher output goes through a staging buffer small enough to stay in the core's cache and is
+// appended from there: the result is written to memory once, with no zero-fill before it.
+constexpr std::size_t StagingSize = 64 * 1024;
+
+// The staging buffer, wiped when it goes out of scope (it holds plain text when decrypting).
+class Staging {
+public:
+    Staging() = default;
+    ~Staging() { OPENSSL_cleanse(bytes_, sizeof bytes_); }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    unsigned char* Data() { return bytes_; }
+    // Room for one input piece plus the block the cipher may hold back or add as padding.
+    static constexpr std::size_t PieceSize = StagingSize - EncryptionHelper::BlockSizeBytes;
+
+private:
+    unsigned char bytes_[StagingSize];
+};
+
+// Runs the whole input through an initialised context and appends the output, padding included,
+// to `out` (which has room reserved for the input plus one block).
 template <class UpdateFn, class FinalFn>
-std::size_t TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input,
-                         unsigned char* out, UpdateFn update, FinalFn final, const char* what) {
-    std::size_t written = 0;
+void TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, Bytes& out,
+                  UpdateFn update, FinalFn final, const char* what) {
+    Staging staging;
+    const auto append = [&](int produced) {
+        out.insert(out.end(), staging.Data(), staging.Data() + produced);
+    };
     for (std::size_t offset = 0; offset < input.size();) {
-        const std::size_t piece = std::min(MaxPiece, input.size() - offset);
+        const std::size_t piece = std::min(Staging::PieceSize, input.size() - offset);
         int produced = 0;
-        if (update(context, out + written, &produced, input.data() + offset,
+        if (update(context, staging.Data(), &produced, input.data() + offset,
                    static_cast<int>(piece)) != 1) {
             ThrowOpenSslError(what);
         }
-        written += static_cast<std::size_t>(produced);
+        append(produced);
         offset += piece;
     }
     int produced = 0;
-    if (final(context, out + written, &produced) != 1) ThrowOpenSslError(what);
-    return written + static_cast<std::size_t>(produced);
+    if (final(context, staging.Data(), &produced) != 1) ThrowOpenSslError(what);
+    append(produced);
 }
 
 struct ZStreamEnd {
@@ -160,19 +180,18 @@ EncryptionHelper::Bytes EncryptionHelper::Encrypt(std::span<const std::uint8_t> 
     const KeyBytes keyBytes(key);
     const EVP_CIPHER* cipher = keyBytes.Cipher();
 
-    Bytes blob =
-        AllocateOutput(BlockSizeBytes + (data.size() / BlockSizeBytes + 1) * BlockSizeBytes);
-    unsigned char* iv = blob.data();
+    unsigned char iv[BlockSizeBytes];
     if (RAND_bytes(iv, BlockSizeBytes) != 1) ThrowOpenSslError("Cannot generate a random IV");
+    Bytes blob =
+        ReserveOutput(BlockSizeBytes + (data.size() / BlockSizeBytes + 1) * BlockSizeBytes);
+    blob.insert(blob.end(), iv, iv + BlockSizeBytes);
 
     CipherContext context = NewCipherContext();
     if (EVP_EncryptInit_ex(context.get(), cipher, nullptr, keyBytes.Data(), iv) != 1) {
         ThrowOpenSslError("Cannot initialise encryption");
     }
-    const std::size_t cipherLength =
-        TransformAll(context.get(), data, blob.data() + BlockSizeBytes, EVP_EncryptUpdate,
-                     EVP_EncryptFinal_ex, "Encryption failed");
-    blob.resize(BlockSizeBytes + cipherLength);
+    TransformAll(context.get(), data, blob, EVP_EncryptUpdate, EVP_EncryptFinal_ex,
+                 "Encryption failed");
     return blob;
 }
 
@@ -191,10 +210,10 @@ EncryptionHelper::Bytes EncryptionHelper::Decrypt(std::span<const std::uint8_t> 
     if (EVP_DecryptInit_ex(context.get(), cipher, nullptr, keyBytes.Data(), iv.data()) != 1) {
         ThrowOpenSslError("Cannot initialise decryption");
     }
-    Bytes plain = AllocateOutput(cipherText.size() + BlockSizeBytes);
+    Bytes plain = ReserveOutput(cipherText.size() + BlockSizeBytes);
     try {
-        plain.resize(TransformAll(context.get(), cipherText, plain.data(), EVP_DecryptUpdate,
-                                  EVP_DecryptFinal_ex, "Padding is invalid and cannot be removed"));
+        TransformAll(context.get(), cipherText, plain, EVP_DecryptUpdate, EVP_DecryptFinal_ex,
+                     "Padding is invalid and cannot be removed");
     } catch (...) {
         OPENSSL_cleanse(plain.data(), plain.size());
         throw;

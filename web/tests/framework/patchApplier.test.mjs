@@ -107,6 +107,70 @@ describe('PatchApplier', () => {
     assert.equal(document.title, 'Library - Velmora');
   });
 
+  test('inserts runs of same-shaped siblings, each with its own texts, ids and handlers', () => {
+    const { root, applier } = setUp();
+    const row = (id, label, cls) => [K.Element, id, 'tr', ['class', cls], [
+      [K.Element, id + 1, 'td', ['class', 'id'], [[K.Text, id + 2, String(id)]]],
+      [K.Element, id + 3, 'td', 0, [[K.Element, id + 4, 'a', 0, [[K.Text, id + 5, label]], ['click', id, 0]]]],
+      [K.Anchor, id + 6],
+    ]];
+    applier.apply([Op.Insert, 0, 0, [row(10, 'one', ''), row(20, 'two', 'danger'), row(30, 'three', ''), [K.Text, 40, 'end']]]);
+    applier.apply([Op.Insert, 0, 40, [row(50, '', ''), row(60, 'six', '')]]);
+    const expected = [[10, 'one', ''], [20, 'two', 'danger'], [30, 'three', ''], [50, '', ''], [60, 'six', '']]
+      .map(([id, label, cls]) => `<tr class="${cls}"><td class="id">${id}</td><td><a>${label}</a></td><!----></tr>`)
+      .join('');
+    assert.equal(root.innerHTML, `${expected}end`);
+    for (const [id, label] of [[10, 'one'], [20, 'two'], [30, 'three'], [50, ''], [60, 'six']]) {
+      assert.equal(applier.getNode(id + 2).data, String(id));
+      assert.equal(applier.getNode(id + 5).data, label);
+      assert.deepEqual(handlersOf(applier.getNode(id + 4)).get('click'), { id, flags: 0 });
+      assert.equal(applier.getNode(id + 6).nodeType, 8);
+    }
+    applier.apply([Op.SetText, 65, 'changed', Op.SetAttribute, 30, 'class', 'x']);
+    assert.equal(root.children[4].textContent, '60changed');
+    assert.equal(root.children[0].getAttribute('class'), '');
+    assert.equal(root.children[2].getAttribute('class'), 'x');
+  });
+
+  test('inserts runs of siblings with markup, properties and SVG', () => {
+    const { root, applier } = setUp();
+    const item = (id) => [K.Element, id, 'p', 0, [[K.Markup, id + 1, '<b>m</b>']]];
+    const field = (id, value) => [K.Element, id, 'input', 0, 0, 0, ['value', value]];
+    applier.apply([Op.Insert, 0, 0, [item(1), item(3), field(5, 'a'), field(6, 'b')]]);
+    applier.apply([Op.Insert, 0, 0, [[K.Element, 7, 'svg', 0, [[K.Element, 8, 'circle']]], [K.Element, 9, 'svg', 0, [[K.Element, 10, 'circle']]]]]);
+    assert.equal(root.innerHTML, '<p><b>m</b></p><p><b>m</b></p><input><input><svg><circle></circle></svg><svg><circle></circle></svg>');
+    assert.equal(applier.getNode(5).value, 'a');
+    assert.equal(applier.getNode(6).value, 'b');
+    assert.equal(applier.getNode(10).namespaceURI, 'http://www.w3.org/2000/svg');
+  });
+
+  test('clears a parent whose children a run of removes takes away, and forgets their ids', () => {
+    const { root, applier } = setUp();
+    applier.apply([Op.Insert, 0, 0, [[K.Element, 1, 'ul', 0, [
+      [K.Element, 2, 'li', 0, [[K.Text, 3, 'a']]], [K.Element, 4, 'li', 0, [[K.Text, 5, 'b']]], [K.Element, 6, 'li'],
+    ]], [K.Text, 7, 'after']]]);
+    applier.apply([Op.Remove, 2, 2, Op.Remove, 4, 6, Op.SetText, 7, 'still here']);
+    assert.equal(root.innerHTML, '<ul></ul>still here');
+    for (const id of [2, 3, 4, 5, 6]) assert.equal(applier.getNode(id), null);
+  });
+
+  test('a run of removes that leaves children behind removes only its own nodes', () => {
+    const { root, applier } = setUp();
+    applier.apply([Op.Insert, 0, 0, [[K.Text, 1, 'a'], [K.Text, 2, 'b'], [K.Text, 3, 'c'], [K.Anchor, 4]]]);
+    applier.apply([Op.Remove, 3, 3, Op.Remove, 1, 1]);
+    assert.equal(root.innerHTML, 'b<!---->');
+    assert.equal(applier.getNode(2).data, 'b');
+  });
+
+  test('a remove that fails in a run still removes the nodes before it', () => {
+    const { root, applier } = setUp();
+    applier.apply([Op.Insert, 0, 0, [[K.Text, 1, 'a'], [K.Text, 2, 'b'], [K.Text, 3, 'c']]]);
+    assert.throws(() => applier.apply([Op.Remove, 1, 1, Op.Remove, 1, 1]), /node 1 does not exist/);
+    assert.equal(root.innerHTML, 'bc');
+    assert.throws(() => applier.apply([Op.Remove, 2, 2, Op.Remove, 3]), /ended early/);
+    assert.equal(root.innerHTML, 'c');
+  });
+
   test('rejects operations it cannot apply', () => {
     const { applier } = setUp();
     applier.apply([Op.Insert, 0, 0, [[K.Text, 1, 'a'], [K.Element, 2, 'div']]]);
