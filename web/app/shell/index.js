@@ -37,3 +37,12 @@ export function scrollChatToEnd() {
   const transcript = chatTranscript();
   if (transcript) transcript.scrollTop = transcript.scrollHeight;
 }
+
+// Calls the layout back through `reference` each time the window regains the focus, so that it
+// can renew the session. A failing call is left to the caller's reference (it was disposed).
+export function registerFocusCallback(reference, target = globalThis) {
+  const method = nameOf('CallbackMethods', 'NotifyTabFocus');
+  target.addEventListener('focus', () => {
+    reference.invokeMethodAsync(method).catch(() => {});
+  });
+}
