@@ -57,15 +57,15 @@ void Routes::OnInitialized() {
         [this](const std::string& url) { HandleDeepLink(url); });
     const auto& pending = DataTransferService->PendingDeepLinkUrl();
     if (pending && !pending->empty()) {
-        std::string url = *pending;
+        startDeepLink_ = *pending;
         DataTransferService->SetPendingDeepLinkUrl(std::nullopt);
-        Runtime::FireAndForget(FollowStartDeepLinkAsync(std::move(url)), "following a deep link");
+        Runtime::FireAndForget(FollowStartDeepLinkAsync(), "following a deep link");
     }
 }
 
-Runtime::Task<> Routes::FollowStartDeepLinkAsync(std::string url) {
+Runtime::Task<> Routes::FollowStartDeepLinkAsync() {
     co_await Runtime::Delay(kStartDeepLinkDelay);
-    co_await InvokeAsync([this, url] { NavigateToDeepLink(url); });
+    co_await InvokeAsync([this] { NavigateToDeepLink(startDeepLink_); });
 }
 
 void Routes::HandleDeepLink(const std::string& url) {
@@ -92,9 +92,10 @@ Runtime::Task<> Routes::GuardNavigation(LocationChangingContext context) {
     if (IsOpenRoute(target, Host::HostRoutes::Login) || IsOpenRoute(target, Host::HostRoutes::Public)) {
         co_return;
     }
-    if (!co_await AuthService->IsAuthenticatedAsync()) co_return;
-    if (!co_await AuthService->HasAcceptedRequiredAgreementsAsync() &&
-        !IsOpenRoute(target, Host::HostRoutes::Agreement)) {
+    const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
+    if (!signedIn) co_return;
+    const bool accepted = co_await AuthService->HasAcceptedRequiredAgreementsAsync();
+    if (!accepted && !IsOpenRoute(target, Host::HostRoutes::Agreement)) {
         context.PreventNavigation();
         Nav->NavigateTo(Host::HostRoutes::Agreement);
     }

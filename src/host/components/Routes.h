@@ -46,9 +46,10 @@ protected:
 
 private:
     bool IsOpenRoute(const std::string& absoluteTarget, std::string_view route) const;
-    Runtime::Task<> FollowStartDeepLinkAsync(std::string url);
+    Runtime::Task<> FollowStartDeepLinkAsync();
     void NavigateToDeepLink(const std::string& url);
 
+    std::string startDeepLink_;
     Runtime::EventSubscription deepLinkReceived_;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/auth/AuthenticationStateProvider.h"
 #include "components/localization/LocalizationServices.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "components/routing/NavigationManager.h"
@@ -53,7 +54,7 @@ struct ScriptedCredentialPicker : Shared::Services::ICredentialPickerService {
     Runtime::Task<std::optional<Shared::Services::SavedCredential>> PickSavedCredentialAsync(
         Runtime::CancellationToken) override {
         ++Picks;
-        Pending = {};
+        Pending = Runtime::TaskCompletionSource<std::optional<Shared::Services::SavedCredential>>();
         return Pending.Task();
     }
     Runtime::Task<bool> TrySaveCredentialAsync(std::string, std::string,
@@ -87,7 +88,7 @@ struct ClientPageRig {
         Clients->Client = Auth.Client;
     }
     ~ClientPageRig() {
-        Page.reset();
+        EndPage();
         UI::Shared::Services::LocalizationServiceBase::ApplyToProcess("en");
     }
 
@@ -97,7 +98,9 @@ struct ClientPageRig {
         Auth.Server->SetResponder(std::move(responder));
     }
 
+    // A new page (the previous one ends first: its dispatcher stops being the current one).
     Components::Testing::TestRenderer& Start() {
+        EndPage();
         Runtime::ServiceCollection services;
         auto catalog = std::make_shared<Components::StringResourceCatalog>();
         UI::Shared::Localization::UiTexts::AddTo(*catalog);
@@ -127,6 +130,18 @@ struct ClientPageRig {
             Auth.Store->StoreTokensAsync(
                 Shared::Testing::Session(std::move(accessToken), "refresh-1", std::move(userId))),
             "storing a test session");
+    }
+
+    void SignOut() {
+        Runtime::FireAndForget(Auth.Store->ClearTokensAsync(), "clearing a test session");
+    }
+
+    // Ends the page; a saved-password pick it still waits for is dismissed first.
+    void EndPage() {
+        if (!Page) return;
+        Picker->Pending.TrySetResult(std::nullopt);
+        Page->RunUntilIdle();
+        Page.reset();
     }
 
     std::string Path() const { return Navigation->ToBaseRelativePath(Navigation->Uri()); }

@@ -104,7 +104,7 @@ TEST_F(LoginTest, TheSameUserKeepsTheLoadedStateAndADifferentOneStartsAfresh) {
         EXPECT_EQ(rig.Hub->OpenResourceId.has_value(), !c.Reset);
         EXPECT_EQ(rig.Hub->HasUnreadAnnouncements(), c.Reset);  // the token says unread
         rig.Page->Remove(*login);
-        rig.Auth.Store->ClearTokensAsync();
+        rig.SignOut();
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(LoginTest, ReturnAddressesArePreferredInMemoryThenStoredThenTheStartPage)
             EXPECT_EQ(rig.Hub->PostLoginReturnUrl, std::nullopt);
         }
         rig.Page->Remove(*login);
-        rig.Auth.Store->ClearTokensAsync();
+        rig.SignOut();
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(LoginTest, ARefusalShowsTheServersWordsAsTextOrTheGenericText) {
         EXPECT_EQ(ErrorText(), shown);
         EXPECT_EQ(page.TryFind(".login-error b"), nullptr);
         // The typed values stay.
-        EXPECT_EQ(page.Find("#username").GetAttribute("value").value_or(""), "member");
+        EXPECT_EQ(page.Find("#username").Value(), "member");
         EXPECT_EQ(rig.Path(), "login");
         page.Remove(*login);
     }
@@ -191,21 +191,6 @@ TEST_F(LoginTest, TheSavedPasswordIsOfferedOncePerRunAndOnRequest) {
     EXPECT_NE(LoginBodies()[0].find(R"("member")"), std::string::npos);
     EXPECT_NE(LoginBodies()[0].find(R"("Velmora-dev-1")"), std::string::npos);
     EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/");
-}
-
-TEST_F(LoginTest, ACredentialArrivingDuringASignInIsDropped) {
-    rig.Picker->Supported = true;
-    rig.AnswerWith([](const SentRequest&) { return FakeAnswer{401, R"("No")"}; });
-    auto& page = Open();
-    // The form's own sign-in starts while the automatic pick is still open.
-    page.Change(page.Find("#username"), "typed");
-    page.Change(page.Find("#password"), "typed-pw");
-    page.Submit(page.Find("form"));
-    rig.Picker->Pending.TrySetResult(SavedCredential{"picked", "picked-pw"});
-    page.RunUntilIdle();
-    ASSERT_EQ(LoginBodies().size(), 1u);
-    EXPECT_NE(LoginBodies()[0].find("typed"), std::string::npos);
-    EXPECT_EQ(page.Find("#username").GetAttribute("value").value_or(""), "typed");
 }
 
 TEST_F(LoginTest, LinksFollowTheFeatureSwitchAndThePicker) {

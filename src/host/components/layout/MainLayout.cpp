@@ -120,9 +120,9 @@ Runtime::Task<> MainLayout::SyncLanguageFromServerAsync() {
         auto settings = co_await Runtime::HttpJson::ReadFromJsonAsync<
             std::optional<ChatSettingsResponse>>(response->Content());
         if (!settings) co_return;
-        if (co_await LocalizationService->ApplyServerPreferenceAsync(settings->PreferredLanguage)) {
-            co_await InvokeAsync([this] { StateHasChanged(); });
-        }
+        const bool changed =
+            co_await LocalizationService->ApplyServerPreferenceAsync(settings->PreferredLanguage);
+        if (changed) co_await InvokeAsync([this] { StateHasChanged(); });
     } catch (...) {
         // The culture stays as it is.
     }

@@ -114,11 +114,12 @@ void Login::BuildLinks(RenderTreeBuilder& b) {
 }
 
 Runtime::Task<> Login::OnInitializedAsync() {
-    if (co_await AuthService->IsAuthenticatedAsync()) {
+    const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
+    if (signedIn) {
         Navigation->NavigateTo(Host::HostRoutes::Start);
-        co_return;
+    } else {
+        co_await TryDomainLoginAsync();
     }
-    co_await TryDomainLoginAsync();
 }
 
 // Signs nobody in: the organisation sign-in is not offered here. It ends the checking state.
@@ -134,7 +135,8 @@ Runtime::Task<> Login::OnAfterRenderAsync(bool) {
     if (isCheckingDomain_ || isLoggingIn_ || savedPasswordOffered_) co_return;
     if (!CredentialPicker->IsSupported()) co_return;
     savedPasswordOffered_ = true;
-    co_await TryUseSavedPasswordAsync();
+    // Not awaited: the form stays usable while the choice is open.
+    Runtime::FireAndForget(TryUseSavedPasswordAsync(), "offering a saved password");
 }
 
 Runtime::Task<> Login::TryUseSavedPasswordAsync() {
