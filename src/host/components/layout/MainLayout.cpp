@@ -22,16 +22,25 @@ void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
     b.Element("div",
               {{"class", PageClass}, {"data-scope", "page"}, {"dir", rightToLeft ? "rtl" : "ltr"}},
               [&] {
-                  // The navigation menu arrives with the member's screens; the side bar holds
-                  // its place.
                   if (signedIn_) {
-                      b.Element("div", {{"class", SidebarClass}},
-                                [&] { b.Element("nav", {{"class", "nav-menu"}}); });
+                      b.Element("div", {{"class", SidebarClass}}, [&] { BuildNavMenu(b); });
                   }
                   b.Element("main", [&] {
                       b.Element("article", {{"class", articleClass_}}, [&] { b.Content(Body); });
                   });
               });
+}
+
+// Stands in for the navigation menu until the member's screens arrive: links to the screens'
+// places.
+void MainLayout::BuildNavMenu(RenderTreeBuilder& b) {
+    b.Element("nav", {{"class", "nav-menu"}}, [&] {
+        for (const auto& [address, text] : {std::pair{"./", "NavMenu.Home"},
+                                            std::pair{"resources", "NavMenu.Resources"},
+                                            std::pair{"settings", "NavMenu.Settings"}}) {
+            b.Element("a", {{"href", address}}, (*Loc)[text]);
+        }
+    });
 }
 
 void MainLayout::OnInitialized() {

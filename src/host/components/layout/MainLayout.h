@@ -9,6 +9,7 @@
 #include "components/interop/CallbackReference.h"
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/InvokableMethods.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/routing/LayoutComponentBase.h"
 #include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
@@ -16,6 +17,7 @@
 #include "shared/featureflags/IFeatureFlags.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 #include "ui/shell/services/ILocalizationService.h"
 
@@ -46,6 +48,9 @@ public:
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
     Velmora::Components::Inject<UI::Shared::Services::DataTransferService> DataTransfer{this};
     Velmora::Components::Inject<Shared::Services::AuthService> AuthService{this};
+    Velmora::Components::Inject<
+        Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
+        Loc{this};
 
     // Called by the page script whenever the window regains the focus.
     Runtime::Task<> NotifyTabFocus();
@@ -62,6 +67,7 @@ protected:
     Runtime::Task<> DisposeAsync() override;
 
 private:
+    void BuildNavMenu(Velmora::Components::RenderTreeBuilder& builder);
     void SetArticleCss();
     Runtime::Task<> LoadSessionInfo();
     Runtime::Task<> SyncLanguageFromServerAsync();
