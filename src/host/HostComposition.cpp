@@ -83,7 +83,8 @@ HostApp HostComposition::CreateHostApp(HostCompositionOptions options) {
     Runtime::ServiceCollection services;
     // First: the default culture before anything runs in the machine's culture; rows 10, 11
     // and 19 (the string localizer, ILocalizationService and DataTransferService).
-    UI::Shared::UiShellServices::Add(services, std::make_shared<Components::StringResourceCatalog>());
+    UI::Shared::UiShellServices::Add(services,
+                                     std::make_shared<Components::StringResourceCatalog>());
 
     std::vector<Linux::AppFont> missingFonts;
     if (options.RegisterFonts) {

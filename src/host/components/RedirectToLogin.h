@@ -3,7 +3,7 @@
 #include "components/ComponentBase.h"
 #include "components/Inject.h"
 #include "components/localization/IStringLocalizer.h"
-#include "shared/services/IAuthNavigationService.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 #include "ui/shell/localization/SharedResource.h"
 
 namespace Velmora::Desktop::Components {
@@ -12,7 +12,7 @@ namespace Velmora::Desktop::Components {
 // to the login route.
 class RedirectToLogin : public Velmora::Components::ComponentBase {
 public:
-    Velmora::Components::Inject<Shared::Services::IAuthNavigationService> AuthNavigationService{
+    Velmora::Components::Inject<UI::Shared::Services::IAuthNavigationService> AuthNavigationService{
         this};
     Velmora::Components::Inject<
         Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>

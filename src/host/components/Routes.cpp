@@ -18,6 +18,8 @@
 
 namespace Velmora::Desktop::Components {
 
+using UI::Shared::Components::LogoSpinner;
+using UI::Shared::Services::InAppReturnRoute;
 using Velmora::Components::AuthenticationState;
 using Velmora::Components::AuthorizeRouteView;
 using Velmora::Components::CascadingAuthenticationState;
@@ -26,10 +28,8 @@ using Velmora::Components::LocationChangingContext;
 using Velmora::Components::NavigationLock;
 using Velmora::Components::RenderTreeBuilder;
 using Velmora::Components::RouteData;
-using Velmora::Components::RouteTable;
 using Velmora::Components::Router;
-using UI::Shared::Components::LogoSpinner;
-using UI::Shared::Services::InAppReturnRoute;
+using Velmora::Components::RouteTable;
 
 namespace {
 
@@ -80,7 +80,9 @@ void Routes::NavigateToDeepLink(const std::string& url) {
     Nav->NavigateTo(url);
 }
 
-void Routes::Dispose() { deepLinkReceived_ = {}; }
+void Routes::Dispose() {
+    deepLinkReceived_ = {};
+}
 
 bool Routes::IsOpenRoute(const std::string& absoluteTarget, std::string_view route) const {
     if (!Nav->IsWithinBaseUri(absoluteTarget)) return false;
@@ -89,7 +91,8 @@ bool Routes::IsOpenRoute(const std::string& absoluteTarget, std::string_view rou
 
 Runtime::Task<> Routes::GuardNavigation(LocationChangingContext context) {
     const std::string& target = context.TargetLocation();
-    if (IsOpenRoute(target, Host::HostRoutes::Login) || IsOpenRoute(target, Host::HostRoutes::Public)) {
+    if (IsOpenRoute(target, Host::HostRoutes::Login) ||
+        IsOpenRoute(target, Host::HostRoutes::Public)) {
         co_return;
     }
     const bool signedIn = co_await AuthService->IsAuthenticatedAsync();

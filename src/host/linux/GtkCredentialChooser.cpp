@@ -29,7 +29,8 @@ GtkWidget* UsernameList(const std::vector<std::string>& usernames) {
         g_object_set(label, "margin", 8, nullptr);
         gtk_list_box_insert(GTK_LIST_BOX(list), label, -1);
     }
-    gtk_list_box_select_row(GTK_LIST_BOX(list), gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0));
+    gtk_list_box_select_row(GTK_LIST_BOX(list),
+                            gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0));
     return list;
 }
 
@@ -56,7 +57,8 @@ Runtime::Task<std::optional<std::size_t>> GtkCredentialChooser::ChooseAsync(
     gtk_container_add(GTK_CONTAINER(content), gtk_label_new(kExplanation));
     GtkWidget* list = UsernameList(usernames);
     gtk_container_add(GTK_CONTAINER(content), list);
-    g_signal_connect(list, "row-activated", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow*, gpointer d) {
+    g_signal_connect(list, "row-activated",
+                     G_CALLBACK(+[](GtkListBox*, GtkListBoxRow*, gpointer d) {
                          gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
                      }),
                      dialog);
@@ -74,7 +76,8 @@ Runtime::Task<std::optional<std::size_t>> GtkCredentialChooser::ChooseAsync(
             (*static_cast<std::function<void(int)>*>(data))(response);
             gtk_widget_destroy(GTK_WIDGET(dialog));
         }),
-        handler, +[](gpointer data, GClosure*) { delete static_cast<std::function<void(int)>*>(data); },
+        handler,
+        +[](gpointer data, GClosure*) { delete static_cast<std::function<void(int)>*>(data); },
         G_CONNECT_DEFAULT);
     gtk_widget_show_all(dialog);
     return answer.Task();

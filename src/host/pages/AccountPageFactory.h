@@ -16,8 +16,7 @@ public:
     AccountPageFactory(
         AccountWebsite website, std::shared_ptr<Linux::BrowserLauncher> launcher,
         std::shared_ptr<Shared::Services::IWindowServices> window,
-        std::shared_ptr<
-            Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
+        std::shared_ptr<Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
             texts);
 
     std::shared_ptr<Shared::Services::INativePage> Create(

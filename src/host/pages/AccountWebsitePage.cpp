@@ -5,7 +5,8 @@
 
 namespace Velmora::Host::Pages {
 
-Linux::BrowserPageOptions AccountWebsitePage::ViewOptions(const AccountWebsitePageOptions& options) {
+Linux::BrowserPageOptions AccountWebsitePage::ViewOptions(
+    const AccountWebsitePageOptions& options) {
     Linux::BrowserPageOptions view;
     view.StartAddress = options.StartAddress;
     view.InCard = options.InCard;
@@ -14,18 +15,33 @@ Linux::BrowserPageOptions AccountWebsitePage::ViewOptions(const AccountWebsitePa
     return view;
 }
 
+AccountWebsitePageOptions AccountWebsitePage::OptionsFor(
+    const AccountWebsite& website, std::string_view path, std::string title, bool inCard,
+    std::shared_ptr<Linux::BrowserLauncher> launcher,
+    std::shared_ptr<Shared::Services::IWindowServices> window) {
+    return {.Title = std::move(title),
+            .StartAddress = website.AddressOf(path),
+            .EndOfFlowAddress = website.EndOfFlowAddress(),
+            .SiteOrigin = website.Origin(),
+            .InCard = inCard,
+            .Launcher = std::move(launcher),
+            .Window = std::move(window)};
+}
+
 AccountWebsitePage::AccountWebsitePage(AccountWebsitePageOptions options)
     : BrowserPage(ViewOptions(options)), options_(std::move(options)) {
     SetTitle(options_.Title);
     SetBackgroundGradient("#0D5384", "#007CB2");
     if (options_.InCard) SetContentOpacity(0);
     navigating_ = NavigationStarted.Subscribe([this] { ShowSpinnerWithTimeout(); });
-    navigated_ = NavigationFinished.Subscribe(
-        [this](const std::string& reached) { OnNavigated(reached); });
+    navigated_ =
+        NavigationFinished.Subscribe([this](const std::string& reached) { OnNavigated(reached); });
     ShowSpinnerWithTimeout();
 }
 
-AccountWebsitePage::~AccountWebsitePage() { *alive_ = false; }
+AccountWebsitePage::~AccountWebsitePage() {
+    *alive_ = false;
+}
 
 void AccountWebsitePage::OnAppearing() {
     if (options_.InCard) FadeInContent(FadeInDuration);

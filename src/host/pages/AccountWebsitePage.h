@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/linux/BrowserPage.h"
+#include "host/pages/AccountWebsite.h"
 #include "runtime/tasks/EventSubscription.h"
 #include "shared/services/IWindowServices.h"
 
@@ -31,6 +32,12 @@ public:
     static constexpr std::chrono::milliseconds FadeInDuration{600};
 
     explicit AccountWebsitePage(AccountWebsitePageOptions options);
+
+    // The options of the website's page at `path`.
+    static AccountWebsitePageOptions OptionsFor(
+        const AccountWebsite& website, std::string_view path, std::string title, bool inCard,
+        std::shared_ptr<Linux::BrowserLauncher> launcher,
+        std::shared_ptr<Shared::Services::IWindowServices> window);
     ~AccountWebsitePage() override;
 
     void OnAppearing() override;

@@ -12,8 +12,8 @@ namespace Velmora::Host::Pages {
 class ForgotPasswordPage : public AccountWebsitePage {
 public:
     ForgotPasswordPage(const AccountWebsite& website, std::string title,
-         std::shared_ptr<Linux::BrowserLauncher> launcher,
-         std::shared_ptr<Shared::Services::IWindowServices> window);
+                       std::shared_ptr<Linux::BrowserLauncher> launcher,
+                       std::shared_ptr<Shared::Services::IWindowServices> window);
 };
 
 }  // namespace Velmora::Host::Pages

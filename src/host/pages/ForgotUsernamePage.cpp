@@ -3,14 +3,9 @@
 namespace Velmora::Host::Pages {
 
 ForgotUsernamePage::ForgotUsernamePage(const AccountWebsite& website, std::string title,
-                                      std::shared_ptr<Linux::BrowserLauncher> launcher,
-                                      std::shared_ptr<Shared::Services::IWindowServices> window)
-    : AccountWebsitePage({.Title = std::move(title),
-                          .StartAddress = website.AddressOf(AccountWebsite::ForgotUsernamePath),
-                          .EndOfFlowAddress = website.EndOfFlowAddress(),
-                          .SiteOrigin = website.Origin(),
-                          .InCard = true,
-                          .Launcher = std::move(launcher),
-                          .Window = std::move(window)}) {}
+                                       std::shared_ptr<Linux::BrowserLauncher> launcher,
+                                       std::shared_ptr<Shared::Services::IWindowServices> window)
+    : AccountWebsitePage(OptionsFor(website, AccountWebsite::ForgotUsernamePath, std::move(title),
+                                    true, std::move(launcher), std::move(window))) {}
 
 }  // namespace Velmora::Host::Pages

@@ -11,7 +11,8 @@ using Result = std::optional<SavedCredential>;
 namespace {
 
 // Hands the pick's answer (nothing when it failed) to whoever waits for it.
-Runtime::Task<> Relay(Runtime::Task<Result> pick, Runtime::TaskCompletionSource<Result> completion) {
+Runtime::Task<> Relay(Runtime::Task<Result> pick,
+                      Runtime::TaskCompletionSource<Result> completion) {
     Result result;
     try {
         result = co_await pick;
@@ -30,7 +31,9 @@ CredentialPickerService::CredentialPickerService(
       chooser_(std::move(chooser)),
       origin_(std::move(accountWebsiteOrigin)) {}
 
-bool CredentialPickerService::IsSupported() const { return source_->IsAvailable(); }
+bool CredentialPickerService::IsSupported() const {
+    return source_->IsAvailable();
+}
 
 Runtime::Task<bool> CredentialPickerService::TrySaveCredentialAsync(std::string, std::string,
                                                                     Runtime::CancellationToken) {

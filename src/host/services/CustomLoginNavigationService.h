@@ -4,15 +4,16 @@
 
 #include "components/routing/NavigationManager.h"
 #include "runtime/di/ServiceDependencies.h"
-#include "shared/services/IAuthNavigationService.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 
 namespace Velmora::Host::Services {
 
 // Sends the page to the login route.
-class CustomLoginNavigationService : public Shared::Services::IAuthNavigationService {
+class CustomLoginNavigationService : public UI::Shared::Services::IAuthNavigationService {
 public:
     using Dependencies = Runtime::ServiceDependencies<Components::NavigationManager>;
-    explicit CustomLoginNavigationService(std::shared_ptr<Components::NavigationManager> navigation);
+    explicit CustomLoginNavigationService(
+        std::shared_ptr<Components::NavigationManager> navigation);
 
     Runtime::Task<> NavigateToLoginAsync() override;
 

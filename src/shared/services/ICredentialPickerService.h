@@ -22,7 +22,7 @@ public:
         Runtime::CancellationToken token) = 0;
     // Offers to save a credential; true when it was saved.
     virtual Runtime::Task<bool> TrySaveCredentialAsync(std::string username, std::string password,
-                                                      Runtime::CancellationToken token) = 0;
+                                                       Runtime::CancellationToken token) = 0;
 };
 
 }  // namespace Velmora::Shared::Services

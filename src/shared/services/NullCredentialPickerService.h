@@ -13,7 +13,7 @@ public:
         return Runtime::Task<std::optional<SavedCredential>>::FromResult(std::nullopt);
     }
     Runtime::Task<bool> TrySaveCredentialAsync(std::string, std::string,
-                                              Runtime::CancellationToken) override {
+                                               Runtime::CancellationToken) override {
         return Runtime::Task<bool>::FromResult(false);
     }
 };

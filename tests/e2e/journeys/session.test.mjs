@@ -131,3 +131,22 @@ describe('a stored session', () => {
     assert.equal(stored.refresh_token, issued.refreshToken);
   });
 });
+
+describe('the account website', () => {
+  it('opens password recovery in a native page that returns to the login page at the end', async () => {
+    const { readFile } = await import('node:fs/promises');
+    const served = async () =>
+      (await readFile(`${process.env.VELMORA_E2E_WORK}/devserver.log`, 'utf8')).split('\n');
+    session = await startClient();
+    await (await waitForElement('#forgot-password')).click();
+    await session.waitFor('the end of the flow', async () => {
+      const lines = await served();
+      return lines.some((line) => line.startsWith('GET /account/forgot-password'))
+        && lines.some((line) => line.startsWith('GET /account/done'));
+    }, 20000);
+    await waitForElement('[data-scope=login] form');
+    await session.waitFor('the app page shown again',
+      async () => (await session.execute('return document.visibilityState')) === 'visible');
+    assert.equal(await path(), '/login');
+  });
+});

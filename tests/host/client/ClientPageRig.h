@@ -18,7 +18,7 @@
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/TaskCompletionSource.h"
 #include "shared/auth/AuthTestSupport.h"
-#include "shared/featureflags/IFeatureFlags.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "shared/services/IAccountPageFactory.h"
 #include "shared/services/ICredentialPickerService.h"
 #include "support/shared/FakeAppStorage.h"
@@ -31,7 +31,7 @@
 namespace Velmora::Host::Testing {
 
 // Feature switches a test sets.
-struct TestFeatureFlags : Shared::FeatureFlags::IFeatureFlags {
+struct TestFeatureFlags : UI::Shared::FeatureFlags::IFeatureFlags {
     bool AccountCreation = true;
     bool Gamification = false;
     bool AllowAccountCreation() const override { return AccountCreation; }
@@ -58,7 +58,7 @@ struct ScriptedCredentialPicker : Shared::Services::ICredentialPickerService {
         return Pending.Task();
     }
     Runtime::Task<bool> TrySaveCredentialAsync(std::string, std::string,
-                                              Runtime::CancellationToken) override {
+                                               Runtime::CancellationToken) override {
         return Runtime::Task<bool>::FromResult(false);
     }
 };
@@ -93,8 +93,8 @@ struct ClientPageRig {
     }
 
     // Whatever the server is asked: sign-in answers Session, chat settings ChatSettings.
-    void AnswerWith(std::function<Shared::Testing::FakeAnswer(const Shared::Testing::SentRequest&)>
-                        responder) {
+    void AnswerWith(
+        std::function<Shared::Testing::FakeAnswer(const Shared::Testing::SentRequest&)> responder) {
         Auth.Server->SetResponder(std::move(responder));
     }
 
@@ -105,19 +105,19 @@ struct ClientPageRig {
         auto catalog = std::make_shared<Components::StringResourceCatalog>();
         UI::Shared::Localization::UiTexts::AddTo(*catalog);
         Components::LocalizationServices::Add<UI::Shared::Localization::SharedResource>(services,
-                                                                                         catalog);
+                                                                                        catalog);
         services.AddSingleton<Components::NavigationManager>(Navigation);
         services.AddSingleton<Components::IJSRuntime>(Js);
         services.AddSingleton<Shared::Services::AuthService>(Service);
         services.AddSingleton<UI::Shared::Services::DataTransferService>(Hub);
         services.AddSingleton<UI::Shared::Services::ILocalizationService>(Localization);
-        services.AddSingleton<Shared::FeatureFlags::IFeatureFlags>(Flags);
+        services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(Flags);
         services.AddSingleton<Shared::Services::IApiUrlBuilder>(Auth.Urls);
         services.AddSingleton<Runtime::IHttpClientFactory>(Clients);
         services.AddSingleton<Shared::Services::ICredentialPickerService>(Picker);
         services.AddSingleton<Shared::Services::IWindowServices>(Window);
         services.AddSingleton<Shared::Services::IAccountPageFactory>(AccountPages);
-        services.AddSingleton<Shared::Services::IAuthNavigationService>(
+        services.AddSingleton<UI::Shared::Services::IAuthNavigationService>(
             std::make_shared<Services::CustomLoginNavigationService>(Navigation));
         services.AddSingleton<Components::AuthenticationStateProvider>(AuthState);
         Page = std::make_unique<Components::Testing::TestRenderer>(services.BuildServiceProvider());
@@ -126,10 +126,9 @@ struct ClientPageRig {
 
     // Stores a session as a sign-in would (the fake store completes at once).
     void StoreSession(std::string accessToken, std::string userId = "u1") {
-        Runtime::FireAndForget(
-            Auth.Store->StoreTokensAsync(
-                Shared::Testing::Session(std::move(accessToken), "refresh-1", std::move(userId))),
-            "storing a test session");
+        Runtime::FireAndForget(Auth.Store->StoreTokensAsync(Shared::Testing::Session(
+                                   std::move(accessToken), "refresh-1", std::move(userId))),
+                               "storing a test session");
     }
 
     void SignOut() {

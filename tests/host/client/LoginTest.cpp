@@ -80,7 +80,8 @@ TEST_F(LoginTest, SigningInSavesTheNewMembersStateNotifiesAndOpensTheStartPage) 
     EXPECT_NE(LoginBodies()[0].find("Velmora-dev-1"), std::string::npos);
     EXPECT_EQ(rig.Hub->UserId, "u1");
     EXPECT_TRUE(rig.Hub->HasUnreadAnnouncements());
-    EXPECT_TRUE(rig.Storage->Items().contains(std::string(UI::Shared::Services::UiStorageKeys::UiState)));
+    EXPECT_TRUE(
+        rig.Storage->Items().contains(std::string(UI::Shared::Services::UiStorageKeys::UiState)));
     EXPECT_GE(notified, 1);
     EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/");
     EXPECT_EQ(ErrorText(), "");
@@ -94,10 +95,9 @@ TEST_F(LoginTest, TheSameUserKeepsTheLoadedStateAndADifferentOneStartsAfresh) {
     } cases[] = {{"u1", false}, {"someone-else", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.StoredUser);
-        rig.Storage->SetItems(
-            {{std::string(UI::Shared::Services::UiStorageKeys::UiState),
-              std::string(R"({"UserId":")") + c.StoredUser +
-                  R"(","OpenResourceId":7,"HasUnreadAnnouncements":false})"}});
+        rig.Storage->SetItems({{std::string(UI::Shared::Services::UiStorageKeys::UiState),
+                                std::string(R"({"UserId":")") + c.StoredUser +
+                                    R"(","OpenResourceId":7,"HasUnreadAnnouncements":false})"}});
         Open();
         SignIn();
         EXPECT_EQ(rig.Hub->UserId, "u1");

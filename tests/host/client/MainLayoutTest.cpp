@@ -110,8 +110,11 @@ TEST_F(MainLayoutTest, TheServersLanguageIsTakenAndRightToLeftFlipsTheFrame) {
 
 TEST_F(MainLayoutTest, NoLanguageChangeForAFailedEmptyOrUnusableAnswer) {
     const std::pair<int, const char*> cases[] = {
-        {500, R"({"preferredLanguage":"ar"})"}, {200, "null"}, {200, R"({"preferredLanguage":""})"},
-        {200, R"({"preferredLanguage":"xx"})"}, {200, "not json"},
+        {500, R"({"preferredLanguage":"ar"})"},
+        {200, "null"},
+        {200, R"({"preferredLanguage":""})"},
+        {200, R"({"preferredLanguage":"xx"})"},
+        {200, "not json"},
     };
     rig.StoreSession(MakeToken(R"("sub":"u1")"));
     for (const auto& [status, body] : cases) {

@@ -15,10 +15,11 @@ using Velmora::Components::LocationChangingContext;
 class RoutesTest : public ::testing::Test {
 protected:
     RoutesTest() {
-        auto lazy = std::make_shared<Host::Services::DesktopAuthenticationStateProvider::LazyAuthService>(
-            [this] { return rig.Service; });
+        auto lazy =
+            std::make_shared<Host::Services::DesktopAuthenticationStateProvider::LazyAuthService>(
+                [this] { return rig.Service; });
         rig.AuthState = std::make_shared<Host::Services::DesktopAuthenticationStateProvider>(
-            lazy, [] {},
+            lazy, rig.Hub,
             std::make_shared<Host::ErrorReporting::ErrorReportingClient>(
                 Host::ErrorReporting::ErrorReportingOptions{}, nullptr));
     }
@@ -50,10 +51,18 @@ TEST_F(RoutesTest, GuardOpensLoginAndPublicPagesByTheirFirstSegmentOnly) {
     SignIn(/*agreementAccepted=*/false);
     Start();
     const std::pair<const char*, bool> cases[] = {
-        {"login", false},           {"LOGIN", false},         {"Login?returnUrl=%2Fsettings", false},
-        {"/login/", false},         {"public/terms", false},  {"agreement", false},
-        {"Agreement?step=2", false}, {"settings", true},       {"", true},
-        {"help/login", true},       {"login-help", true},     {"settings?next=agreement", true},
+        {"login", false},
+        {"LOGIN", false},
+        {"Login?returnUrl=%2Fsettings", false},
+        {"/login/", false},
+        {"public/terms", false},
+        {"agreement", false},
+        {"Agreement?step=2", false},
+        {"settings", true},
+        {"", true},
+        {"help/login", true},
+        {"login-help", true},
+        {"settings?next=agreement", true},
         {"publications", true},
     };
     for (const auto& [target, prevented] : cases) {

@@ -6,9 +6,8 @@
 namespace Velmora::Desktop::Components::Layout {
 
 void LoginLayout::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
-    b.Element("div", {{"class", MainLayout::PageClass}}, [&] {
-        b.Element("main", [&] { b.Element("article", [&] { b.Content(Body); }); });
-    });
+    b.Element("div", {{"class", MainLayout::PageClass}},
+              [&] { b.Element("main", [&] { b.Element("article", [&] { b.Content(Body); }); }); });
 }
 
 }  // namespace Velmora::Desktop::Components::Layout

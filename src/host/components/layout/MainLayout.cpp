@@ -35,9 +35,9 @@ void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
 // places.
 void MainLayout::BuildNavMenu(RenderTreeBuilder& b) {
     b.Element("nav", {{"class", "nav-menu"}}, [&] {
-        for (const auto& [address, text] : {std::pair{"./", "NavMenu.Home"},
-                                            std::pair{"resources", "NavMenu.Resources"},
-                                            std::pair{"settings", "NavMenu.Settings"}}) {
+        for (const auto& [address, text] :
+             {std::pair{"./", "NavMenu.Home"}, std::pair{"resources", "NavMenu.Resources"},
+              std::pair{"settings", "NavMenu.Settings"}}) {
             b.Element("a", {{"href", address}}, (*Loc)[text]);
         }
     });
@@ -58,7 +58,7 @@ void MainLayout::OnInitialized() {
 void MainLayout::SetArticleCss() {
     std::string path = Navigation->ToBaseRelativePath(Navigation->Uri());
     path.erase(0, path.find_first_not_of('/') == std::string::npos ? path.size()
-                                                                     : path.find_first_not_of('/'));
+                                                                   : path.find_first_not_of('/'));
     const bool onLogin = Runtime::TextCompare::Equals(path, Host::HostRoutes::Login,
                                                       Runtime::StringComparison::OrdinalIgnoreCase);
     articleClass_ = onLogin ? std::string() : std::string(ArticleClass);
@@ -123,11 +123,13 @@ Runtime::Task<> MainLayout::NotifyTabFocus() {
 
 Runtime::Task<> MainLayout::SyncLanguageFromServerAsync() {
     try {
-        auto client = HttpClientFactory->CreateClient(Host::HostComposition::AuthenticatedClientName);
+        auto client =
+            HttpClientFactory->CreateClient(Host::HostComposition::AuthenticatedClientName);
         auto response = co_await client->GetAsync(ApiUrlBuilder->GetChatSettings());
         if (!response->IsSuccessStatusCode()) co_return;
-        auto settings = co_await Runtime::HttpJson::ReadFromJsonAsync<
-            std::optional<ChatSettingsResponse>>(response->Content());
+        auto settings =
+            co_await Runtime::HttpJson::ReadFromJsonAsync<std::optional<ChatSettingsResponse>>(
+                response->Content());
         if (!settings) co_return;
         const bool changed =
             co_await LocalizationService->ApplyServerPreferenceAsync(settings->PreferredLanguage);

@@ -14,7 +14,7 @@
 #include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/EventSubscription.h"
-#include "shared/featureflags/IFeatureFlags.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/shell/localization/SharedResource.h"
@@ -39,7 +39,7 @@ public:
         std::optional<std::string> PreferredLanguage;
     };
 
-    Velmora::Components::Inject<Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
+    Velmora::Components::Inject<UI::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
     Velmora::Components::Inject<Shared::Services::IApiUrlBuilder> ApiUrlBuilder{this};
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClientFactory{this};
     Velmora::Components::Inject<UI::Shared::Services::ILocalizationService> LocalizationService{

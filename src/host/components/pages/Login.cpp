@@ -24,7 +24,9 @@ void Login::Credentials::DescribeValidation(
     rules.Field("Password", &Credentials::Password).Required("Enter your password.");
 }
 
-std::string Login::Text(std::string_view key) const { return (*Loc)[key]; }
+std::string Login::Text(std::string_view key) const {
+    return (*Loc)[key];
+}
 
 void Login::BuildRenderTree(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "login-page"}, {"data-scope", "login"}}, [&] {
@@ -47,7 +49,8 @@ void Login::BuildRenderTree(RenderTreeBuilder& b) {
 void Login::BuildForm(RenderTreeBuilder& b) {
     b.Component<Velmora::Components::EditForm>([&](Velmora::Components::EditForm& form) {
         form.SetModel(credentials_);
-        form.OnValidSubmit = Callback<std::shared_ptr<EditContext>>([this] { return SubmitLogin(); });
+        form.OnValidSubmit =
+            Callback<std::shared_ptr<EditContext>>([this] { return SubmitLogin(); });
         form.Attributes = {{"class", "login-form"}};
         form.ChildContent = [this](RenderTreeBuilder& b) {
             b.Component<Velmora::Components::DataAnnotationsValidator>();
@@ -165,14 +168,13 @@ Runtime::Task<> Login::SubmitLogin() {
         if (result.Success) {
             co_await HandleSuccessfulLogin();
         } else {
-            const bool blank = !result.ErrorMessage ||
-                               result.ErrorMessage->find_first_not_of(" \t\r\n\f\v") ==
-                                   std::string::npos;
+            const bool blank = !result.ErrorMessage || result.ErrorMessage->find_first_not_of(
+                                                           " \t\r\n\f\v") == std::string::npos;
             errorMessage_ = blank ? Text("Login.GenericFailure") : *result.ErrorMessage;
         }
     } catch (...) {
-        errorMessage_ = Text("Login.ErrorPrefix") +
-                        Runtime::ExceptionMessage(std::current_exception());
+        errorMessage_ =
+            Text("Login.ErrorPrefix") + Runtime::ExceptionMessage(std::current_exception());
     }
     isLoggingIn_ = false;
     StateHasChanged();
@@ -184,7 +186,8 @@ Runtime::Task<> Login::HandleSuccessfulLogin() {
     if (DataTransfer->UserId != userId) {
         co_await DataTransfer->ClearStorageAndResetState();
         DataTransfer->UserId = userId;
-        DataTransfer->SetHasUnreadAnnouncements(co_await AuthService->HasUnreadAnnouncementsAsync());
+        DataTransfer->SetHasUnreadAnnouncements(
+            co_await AuthService->HasUnreadAnnouncementsAsync());
         co_await DataTransfer->SaveToStorage();
     }
     DataTransfer->NotifyAuthenticationChanged();
@@ -214,8 +217,8 @@ void Login::OpenAccountPage(AccountPage page) {
             Window->PushPage(AccountPages->Create(page));
         }
     } catch (...) {
-        errorMessage_ = Text("Login.OpenFailedPrefix") +
-                        Runtime::ExceptionMessage(std::current_exception());
+        errorMessage_ =
+            Text("Login.OpenFailedPrefix") + Runtime::ExceptionMessage(std::current_exception());
     }
     StateHasChanged();
 }

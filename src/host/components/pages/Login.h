@@ -9,7 +9,7 @@
 #include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "host/components/layout/LoginLayout.h"
-#include "shared/featureflags/IFeatureFlags.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IAccountPageFactory.h"
 #include "shared/services/ICredentialPickerService.h"
@@ -33,7 +33,7 @@ public:
     };
 
     Velmora::Components::Inject<Shared::Services::ICredentialPickerService> CredentialPicker{this};
-    Velmora::Components::Inject<Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
+    Velmora::Components::Inject<UI::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
     Velmora::Components::Inject<UI::Shared::Services::DataTransferService> DataTransfer{this};
     Velmora::Components::Inject<Shared::Services::AuthService> AuthService{this};
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};

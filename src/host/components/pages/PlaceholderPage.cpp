@@ -10,7 +10,9 @@ void PlaceholderPage::OnInitialized() {
         [this](const Velmora::Components::LocationChangedEventArgs&) { StateHasChanged(); });
 }
 
-void PlaceholderPage::Dispose() { locationChanged_.Reset(); }
+void PlaceholderPage::Dispose() {
+    locationChanged_.Reset();
+}
 
 void PlaceholderPage::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
     const std::string route = "/" + Navigation->ToBaseRelativePath(Navigation->Uri());
