@@ -3,7 +3,6 @@
 #include "components/localization/IStringLocalizer.h"
 #include "host/linux/BrowserLauncher.h"
 #include "host/linux/GtkCredentialChooser.h"
-#include "host/linux/IUriLauncher.h"
 #include "host/linux/LinuxWindowServices.h"
 #include "host/linux/SecretServicePasswordSource.h"
 #include "host/pages/AccountPageFactory.h"
@@ -20,10 +19,6 @@ void WindowRegistrations::Add(Runtime::ServiceCollection& services,
                               std::string accountWebsiteAddress) {
     services.AddSingleton<Shared::Services::IWindowServices>(
         std::make_shared<Linux::LinuxWindowServices>(application));
-    services.AddSingleton<Linux::BrowserLauncher>([](ServiceProvider& provider) {
-        return std::make_shared<Linux::BrowserLauncher>(
-            provider.GetRequiredService<Linux::IUriLauncher>());
-    });
     const Pages::AccountWebsite website{std::move(accountWebsiteAddress)};
     services.AddSingleton<Shared::Services::ICredentialPickerService>(
         std::make_shared<Services::CredentialPickerService>(

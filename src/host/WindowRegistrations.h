@@ -10,9 +10,8 @@ namespace Linux {
 class LinuxApplication;
 }
 
-// The services that need the application's window: the window services, the one browser
-// launcher of every view, the saved-password picker (row 24 of the registrations) and the
-// account website's native pages.
+// The services that need the application's window: the window services, the saved-password
+// picker (row 24 of the registrations) and the account website's native pages.
 class WindowRegistrations {
 public:
     static void Add(Runtime::ServiceCollection& services, Linux::LinuxApplication& application,
