@@ -1,5 +1,6 @@
 // The Velmora desktop client: composes the services, opens the one window with the app's web
 // view and runs the component UI in it.
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@
 #include "host/linux/ComponentPageHost.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
+#include "runtime/tasks/Dispatcher.h"
+#include "shared/services/ISystemTrayService.h"
+#include "shared/services/IWindowServices.h"
 #include "web/AppPageFiles.h"
 
 using namespace Velmora;
@@ -31,6 +35,25 @@ std::string ServerBaseAddress() {
         if (address != nullptr && *address != '\0') return address;
     }
     return std::string(Linux::BuildSettings::ApiBaseAddress);
+}
+
+// Hands the window to the start-at-login service; a start at login hides the window 500 ms after
+// it appears. Nothing here may stop the start.
+void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services,
+                      Runtime::Dispatcher& dispatcher) {
+    try {
+        auto tray = services->GetService<Shared::Services::ISystemTrayService>();
+        if (!tray) return;
+        tray->Initialize(services->GetRequiredService<Shared::Services::IWindowServices>());
+        if (!tray->WasLaunchedAtStartup()) return;
+        dispatcher.PostAfter(std::chrono::milliseconds(500), [tray] {
+            try {
+                tray->HideToTray();
+            } catch (...) {
+            }
+        });
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -72,6 +95,7 @@ int main(int argc, char** argv) {
                 renderer.AddRootComponent<Desktop::Components::Routes>();
             });
         view.LoadStartPage();
+        StartTrayService(services, application.UiDispatcher());
     });
     components.reset();
     return status;
