@@ -14,6 +14,7 @@
 #include "host/linux/ProcessCommandLine.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
+#include "host/services/CustomLoginNavigationService.h"
 #include "host/services/DesktopAppStorage.h"
 #include "host/services/DesktopAuthenticationStateProvider.h"
 #include "host/services/DesktopTokenStorage.h"
@@ -158,7 +159,8 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         })
         .As<Shared::Services::IAuthStateNotifier>()
         .As<Components::AuthenticationStateProvider>();
-    // 17: IAuthNavigationService (the router's CustomLoginNavigationService).
+    // 17
+    services.AddScoped<UI::Shared::Services::IAuthNavigationService, CustomLoginNavigationService>();
     // 18
     services.AddScoped<Shared::Services::IAppStorage>([](ServiceProvider& provider) {
         return std::make_shared<DesktopAppStorage>(

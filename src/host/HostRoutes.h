@@ -11,6 +11,12 @@ namespace Velmora::Host {
 class HostRoutes {
 public:
     static constexpr std::string_view Login = Names::Routes::Login;
+    // The page of the required agreements a signed-in member must accept before anything else.
+    static constexpr std::string_view Agreement = Names::Routes::Agreement;
+    // The first segment of the pages open to everybody, signed in or not.
+    static constexpr std::string_view Public = Names::Routes::Public;
+    // The start page (the chat).
+    static constexpr std::string_view Start = "/";
 
     // The first path segment of a base-relative address ("Login/?returnUrl=x" → "Login"):
     // leading '/' skipped, query and fragment cut off.

@@ -123,7 +123,10 @@ gboolean BrowserPage::Impl::OnDecidePolicy(WebKitPolicyDecision* decision,
                                            WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     const auto navigation = WebKitNavigation::Of(decision, type);
-    const auto verdict = NavigationPolicy::ForBrowserView(navigation.Uri, navigation.Target);
+    const auto verdict =
+        Options.SiteOrigin.empty()
+            ? NavigationPolicy::ForBrowserView(navigation.Uri, navigation.Target)
+            : NavigationPolicy::ForSiteView(navigation.Uri, navigation.Target, Options.SiteOrigin);
     if (verdict == NavigationVerdict::Allow) {
         webkit_policy_decision_use(decision);
         return TRUE;

@@ -21,6 +21,9 @@ struct BrowserPageOptions {
     std::string ViewBackgroundColor = "white";
     std::string SpinnerColor = "#FF6C0C";
     int SpinnerSize = 60;
+    // When set ("https://account.example.org"), the view stays on this origin and other https
+    // addresses go to the system browser; else it browses any https address.
+    std::string SiteOrigin;
     // Opens new-window requests of the website.
     std::shared_ptr<BrowserLauncher> Launcher;
 };

@@ -31,7 +31,8 @@ Runtime::Task<> LinuxWindowServices::PopToRootAsync() {
 }
 
 std::size_t LinuxWindowServices::PageCount() const {
-    return Window().PageCount();
+    LinuxMainWindow* window = application_.MainWindow();
+    return window == nullptr ? 0 : window->PageCount();
 }
 
 Shared::Services::INativeDialogs& LinuxWindowServices::Dialogs() {

@@ -48,4 +48,18 @@ NavigationVerdict NavigationPolicy::ForBrowserView(std::string_view uri, Navigat
     return NavigationVerdict::Refuse;
 }
 
+NavigationVerdict NavigationPolicy::ForSiteView(std::string_view uri, NavigationTarget target,
+                                                std::string_view siteOrigin) {
+    const auto parts = UriParts::Parse(uri);
+    if (!parts) return NavigationVerdict::Refuse;
+    if (target == NavigationTarget::CurrentView) {
+        if (!parts->Host.empty() && !parts->HasUserInfo && parts->Origin() == siteOrigin) {
+            return NavigationVerdict::Allow;
+        }
+        if (parts->Scheme == "about" && parts->Path == "blank") return NavigationVerdict::Allow;
+    }
+    return BrowserLauncher::IsOpenable(uri) ? NavigationVerdict::OpenInBrowser
+                                            : NavigationVerdict::Refuse;
+}
+
 }  // namespace Velmora::Host::Linux

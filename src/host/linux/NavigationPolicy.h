@@ -24,6 +24,11 @@ class NavigationPolicy {
 public:
     static NavigationVerdict ForAppView(std::string_view uri, NavigationTarget target);
     static NavigationVerdict ForBrowserView(std::string_view uri, NavigationTarget target);
+    // A view kept on one website (the account pages): addresses of `siteOrigin`
+    // ("https://account.example.org") open in the view, other https addresses and new windows
+    // go to the system browser, anything else is refused.
+    static NavigationVerdict ForSiteView(std::string_view uri, NavigationTarget target,
+                                         std::string_view siteOrigin);
 
     // Whether the user asked for the navigation: a clicked link, or a new window requested from
     // a user gesture. Redirects, scripts and refreshes are not the user's.

@@ -29,7 +29,7 @@ public:
     virtual Runtime::Task<> PopPageAsync() = 0;
     // Removes every page above the app's page.
     virtual Runtime::Task<> PopToRootAsync() = 0;
-    // The pages of the stack, the app's page included.
+    // The pages of the stack, the app's page included; 0 while there is no window.
     virtual std::size_t PageCount() const = 0;
 
     virtual INativeDialogs& Dialogs() = 0;

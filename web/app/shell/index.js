@@ -30,3 +30,12 @@ export function showDialog(id) {
 export function hideDialog(id) {
   hideElement(id);
 }
+
+// Calls the layout back through `reference` each time the window regains the focus, so that it
+// can renew the session. A failing call is left to the caller's reference (it was disposed).
+export function registerFocusCallback(reference, target = globalThis) {
+  const method = nameOf('CallbackMethods', 'NotifyTabFocus');
+  target.addEventListener('focus', () => {
+    reference.invokeMethodAsync(method).catch(() => {});
+  });
+}

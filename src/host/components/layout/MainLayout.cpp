@@ -1,0 +1,149 @@
+#include "host/components/layout/MainLayout.h"
+
+#include "components/RenderTreeBuilder.h"
+#include "host/HostComposition.h"
+#include "host/HostRoutes.h"
+#include "runtime/http/HttpClientJson.h"
+#include "runtime/text/TextCompare.h"
+#include "web/Names.h"
+
+namespace Velmora::Desktop::Components::Layout {
+
+using Velmora::Components::RenderTreeBuilder;
+
+void MainLayout::DescribeInvokables(Velmora::Components::InvokableMethods<MainLayout>& methods) {
+    methods.Add(std::string(Names::CallbackMethods::NotifyTabFocus), &MainLayout::NotifyTabFocus);
+}
+
+void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
+    const bool rightToLeft = LocalizationService->IsRightToLeft();
+    // Marks the document for right-to-left display ahead of the frame.
+    if (rightToLeft) b.Markup(R"(<div class="rtl-support" hidden></div>)");
+    b.Element("div",
+              {{"class", PageClass}, {"data-scope", "page"}, {"dir", rightToLeft ? "rtl" : "ltr"}},
+              [&] {
+                  if (signedIn_) {
+                      b.Element("div", {{"class", SidebarClass}}, [&] { BuildNavMenu(b); });
+                  }
+                  b.Element("main", [&] {
+                      b.Element("article", {{"class", articleClass_}}, [&] { b.Content(Body); });
+                  });
+              });
+}
+
+// Stands in for the navigation menu until the member's screens arrive: links to the screens'
+// places.
+void MainLayout::BuildNavMenu(RenderTreeBuilder& b) {
+    b.Element("nav", {{"class", "nav-menu"}}, [&] {
+        for (const auto& [address, text] :
+             {std::pair{"./", "NavMenu.Home"}, std::pair{"resources", "NavMenu.Resources"},
+              std::pair{"settings", "NavMenu.Settings"}}) {
+            b.Element("a", {{"href", address}}, (*Loc)[text]);
+        }
+    });
+}
+
+void MainLayout::OnInitialized() {
+    locationChanged_ = Navigation->LocationChanged().Subscribe(
+        [this](const Velmora::Components::LocationChangedEventArgs&) {
+            SetArticleCss();
+            StateHasChanged();
+        });
+    authenticationChanged_ = DataTransfer->OnAuthenticationChanged.Subscribe([this] {
+        Runtime::FireAndForget(OnAuthenticationChangedAsync(), "refreshing the session");
+    });
+    SetArticleCss();
+}
+
+void MainLayout::SetArticleCss() {
+    std::string path = Navigation->ToBaseRelativePath(Navigation->Uri());
+    path.erase(0, path.find_first_not_of('/') == std::string::npos ? path.size()
+                                                                   : path.find_first_not_of('/'));
+    const bool onLogin = Runtime::TextCompare::Equals(path, Host::HostRoutes::Login,
+                                                      Runtime::StringComparison::OrdinalIgnoreCase);
+    articleClass_ = onLogin ? std::string() : std::string(ArticleClass);
+}
+
+Runtime::Task<> MainLayout::OnInitializedAsync() {
+    signedIn_ = co_await AuthService->IsAuthenticatedAsync();
+    co_await DataTransfer->LoadFromStorage();
+    if (signedIn_) co_await LoadSessionInfo();
+}
+
+Runtime::Task<> MainLayout::OnParametersSetAsync() {
+    const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
+    if (signedIn == signedIn_) co_return;
+    signedIn_ = signedIn;
+    if (signedIn_) co_await LoadSessionInfo();
+    StateHasChanged();
+}
+
+Runtime::Task<> MainLayout::LoadSessionInfo() {
+    if (!signedIn_) co_return;
+    try {
+        co_await AuthService->RefreshTokenAsync(false);
+        DataTransfer->NotifyUnreadAnnouncementsChanged();
+        co_await DataTransfer->SaveToStorage();
+        Runtime::FireAndForget(SyncLanguageFromServerAsync(), "taking the server's language");
+    } catch (...) {
+        // The next focus or authentication change tries again.
+    }
+}
+
+Runtime::Task<> MainLayout::OnAuthenticationChangedAsync() {
+    try {
+        signedIn_ = co_await AuthService->IsAuthenticatedAsync();
+        if (signedIn_) co_await LoadSessionInfo();
+        co_await InvokeAsync([this] { StateHasChanged(); });
+    } catch (...) {
+    }
+}
+
+Runtime::Task<> MainLayout::OnAfterRenderAsync(bool) {
+    if (!signedIn_ || focusCallbackRegistered_) co_return;
+    focusCallbackRegistered_ = true;
+    co_await NotifyTabFocus();
+    co_await RegisterFocusCallbackAsync();
+}
+
+Runtime::Task<> MainLayout::RegisterFocusCallbackAsync() {
+    try {
+        callbackReference_ = Velmora::Components::CallbackReference<MainLayout>::Create(*this);
+        co_await JS->InvokeVoidAsync(Names::ScriptFunctions::RegisterFocusCallback,
+                                     *callbackReference_);
+    } catch (...) {
+        // Without the callback the session is still refreshed on navigation.
+    }
+}
+
+Runtime::Task<> MainLayout::NotifyTabFocus() {
+    co_await LoadSessionInfo();
+    co_await InvokeAsync([this] { StateHasChanged(); });
+}
+
+Runtime::Task<> MainLayout::SyncLanguageFromServerAsync() {
+    try {
+        auto client =
+            HttpClientFactory->CreateClient(Host::HostComposition::AuthenticatedClientName);
+        auto response = co_await client->GetAsync(ApiUrlBuilder->GetChatSettings());
+        if (!response->IsSuccessStatusCode()) co_return;
+        auto settings =
+            co_await Runtime::HttpJson::ReadFromJsonAsync<std::optional<ChatSettingsResponse>>(
+                response->Content());
+        if (!settings) co_return;
+        const bool changed =
+            co_await LocalizationService->ApplyServerPreferenceAsync(settings->PreferredLanguage);
+        if (changed) co_await InvokeAsync([this] { StateHasChanged(); });
+    } catch (...) {
+        // The culture stays as it is.
+    }
+}
+
+Runtime::Task<> MainLayout::DisposeAsync() {
+    if (callbackReference_) callbackReference_->Dispose();
+    locationChanged_.Reset();
+    authenticationChanged_.Reset();
+    co_return;
+}
+
+}  // namespace Velmora::Desktop::Components::Layout

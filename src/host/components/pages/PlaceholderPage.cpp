@@ -1,0 +1,25 @@
+#include "host/components/pages/PlaceholderPage.h"
+
+#include "components/RenderTreeBuilder.h"
+
+namespace Velmora::Desktop::Components::Pages {
+
+void PlaceholderPage::OnInitialized() {
+    // One instance serves every placeholder route: follow the address it shows.
+    locationChanged_ = Navigation->LocationChanged().Subscribe(
+        [this](const Velmora::Components::LocationChangedEventArgs&) { StateHasChanged(); });
+}
+
+void PlaceholderPage::Dispose() {
+    locationChanged_.Reset();
+}
+
+void PlaceholderPage::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
+    const std::string route = "/" + Navigation->ToBaseRelativePath(Navigation->Uri());
+    b.Element("section", {{"class", "placeholder-page"}, {"data-route", route}}, [&] {
+        b.Element("h1", {}, (*Loc)["Placeholder.Title"]);
+        b.Element("p", {}, (*Loc)["Placeholder.NotBuilt"]);
+    });
+}
+
+}  // namespace Velmora::Desktop::Components::Pages

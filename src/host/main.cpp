@@ -1,0 +1,102 @@
+// The Velmora desktop client: composes the services, opens the one window with the app's web
+// view and runs the component UI in it.
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "components/Renderer.h"
+#include "components/interop/BinaryDataRegistry.h"
+#include "host/App.h"
+#include "host/HostComposition.h"
+#include "host/WindowRegistrations.h"
+#include "host/components/Routes.h"
+#include "host/linux/AppAddresses.h"
+#include "host/linux/AssetCatalog.h"
+#include "host/linux/BuildSettings.h"
+#include "host/linux/ComponentPageHost.h"
+#include "host/linux/HostOptions.h"
+#include "host/linux/LinuxApplication.h"
+#include "runtime/tasks/Dispatcher.h"
+#include "shared/services/ISystemTrayService.h"
+#include "shared/services/IWindowServices.h"
+#include "web/AppPageFiles.h"
+
+using namespace Velmora;
+using namespace Velmora::Host;
+
+namespace {
+
+// The server the client talks to: the build's own; builds with tests may be pointed at another
+// (the dev server on a free port) through VELMORA_API_BASE_ADDRESS.
+std::string ServerBaseAddress() {
+    if (Linux::HostOptions::AutomationBuiltIn) {
+        const char* address = std::getenv("VELMORA_API_BASE_ADDRESS");
+        if (address != nullptr && *address != '\0') return address;
+    }
+    return std::string(Linux::BuildSettings::ApiBaseAddress);
+}
+
+// Hands the window to the start-at-login service; a start at login hides the window 500 ms after
+// it appears. Nothing here may stop the start.
+void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services,
+                      Runtime::Dispatcher& dispatcher) {
+    try {
+        auto tray = services->GetService<Shared::Services::ISystemTrayService>();
+        if (!tray) return;
+        tray->Initialize(services->GetRequiredService<Shared::Services::IWindowServices>());
+        if (!tray->WasLaunchedAtStartup()) return;
+        dispatcher.PostAfter(std::chrono::milliseconds(500), [tray] {
+            try {
+                tray->HideToTray();
+            } catch (...) {
+            }
+        });
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = Linux::HostOptions::Parse(argc, argv);
+    Linux::ApplicationOptions applicationOptions;
+    applicationOptions.Automation = options.Automation;
+    Linux::LinuxApplication application(applicationOptions);
+
+    const std::string server = ServerBaseAddress();
+    HostCompositionOptions composition;
+    composition.ServerBaseAddress = server;
+    composition.ConfigureServices = [&](Runtime::ServiceCollection& services) {
+        WindowRegistrations::Add(services, application, server);
+    };
+    HostApp host = HostComposition::CreateHostApp(std::move(composition));
+    const auto& services = host.Services;
+
+    std::unique_ptr<App> app;
+    std::unique_ptr<Linux::ComponentPageHost> components;
+    const int status = application.Run(options.Remaining.front(), [&](Linux::LinuxApplication&) {
+        app = std::make_unique<App>(
+            services->GetRequiredService<UI::Shared::Services::DataTransferService>(),
+            services->GetRequiredService<Shared::Services::AuthService>(), *services);
+        auto assets = std::make_shared<Linux::AssetCatalog>();
+        assets->AddAll(Web::AppPage::Files());
+        MainPageOptions page;
+        page.View.Assets = assets;
+        page.View.StartPage = std::string(Linux::AppAddresses::BaseUri);
+        page.View.ApiBaseAddress = server;
+        page.View.BinaryData = services->GetRequiredService<Components::BinaryDataRegistry>();
+        page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
+        page.View.Automation = options.Automation;
+        app->CreateWindow(application, std::move(page));
+        auto& view = app->Page()->View();
+        components = std::make_unique<Linux::ComponentPageHost>(
+            view, application.UiDispatcher(), services, [](Components::Renderer& renderer) {
+                renderer.AddRootComponent<Desktop::Components::Routes>();
+            });
+        view.LoadStartPage();
+        StartTrayService(services, application.UiDispatcher());
+    });
+    components.reset();
+    return status;
+}

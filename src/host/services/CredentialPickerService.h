@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "host/linux/ICredentialChooser.h"
+#include "host/linux/ISavedPasswordSource.h"
+#include "shared/services/ICredentialPickerService.h"
+
+namespace Velmora::Host::Services {
+
+// The saved-password pick of the Linux client: the Secret Service's saved web-form passwords of
+// the account website, chosen in a native dialog. One pick at a time for the whole process; it
+// never saves anything.
+class CredentialPickerService : public Shared::Services::ICredentialPickerService {
+public:
+    CredentialPickerService(std::shared_ptr<Linux::ISavedPasswordSource> source,
+                            std::shared_ptr<Linux::ICredentialChooser> chooser,
+                            std::string accountWebsiteOrigin);
+
+    // True only when the Secret Service answers.
+    bool IsSupported() const override;
+    // Nothing when a pick is already open, nothing is saved, the user dismisses the choice, the
+    // chosen entry has no user name, the token is cancelled (at once; a later choice is
+    // ignored) or anything fails.
+    Runtime::Task<std::optional<Shared::Services::SavedCredential>> PickSavedCredentialAsync(
+        Runtime::CancellationToken token) override;
+    Runtime::Task<bool> TrySaveCredentialAsync(std::string username, std::string password,
+                                               Runtime::CancellationToken token) override;
+
+private:
+    Runtime::Task<std::optional<Shared::Services::SavedCredential>> PickAsync();
+
+    std::shared_ptr<Linux::ISavedPasswordSource> source_;
+    std::shared_ptr<Linux::ICredentialChooser> chooser_;
+    std::string origin_;
+    std::atomic<int> isPicking_{0};
+};
+
+}  // namespace Velmora::Host::Services

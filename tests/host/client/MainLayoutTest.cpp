@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "ClientPageRig.h"
+#include "components/RenderTreeBuilder.h"
+#include "host/components/layout/LoginLayout.h"
+#include "host/components/layout/MainLayout.h"
+#include "web/Names.h"
+
+namespace Velmora::Desktop::Components::Layout {
+namespace {
+
+using Shared::Testing::FakeAnswer;
+using Shared::Testing::MakeToken;
+using Shared::Testing::SentRequest;
+using Velmora::Components::RenderTreeBuilder;
+
+class MainLayoutTest : public ::testing::Test {
+protected:
+    MainLayoutTest() { AnswerChatSettings(200, R"({"preferredLanguage":"auto"})"); }
+
+    void AnswerChatSettings(int status, std::string body) {
+        rig.AnswerWith([status, body](const SentRequest& request) {
+            if (request.Uri.ends_with("chat/settings")) return FakeAnswer{status, body};
+            if (request.Uri.ends_with("auth/refresh")) {
+                return FakeAnswer{200, Shared::Testing::SessionJson(MakeToken(R"("sub":"u1")"),
+                                                                    "refresh-2", "u1")};
+            }
+            return FakeAnswer{404, ""};
+        });
+    }
+    std::shared_ptr<MainLayout> Open(std::string_view address = "") {
+        rig.Navigation->Initialize("app://velmora/", "app://velmora/" + std::string(address));
+        auto& page = rig.Start();
+        return page.Render<MainLayout>([](MainLayout& layout) {
+            layout.Body = [](RenderTreeBuilder& b) { b.Element("p", {{"id", "body"}}, "page"); };
+        });
+    }
+    std::size_t ChatSettingsRequests() {
+        return rig.Auth.Server->RequestsTo("chat/settings").size();
+    }
+    std::size_t FocusRegistrations() {
+        return rig.Js->CallsTo(Names::ScriptFunctions::RegisterFocusCallback).size();
+    }
+
+    Host::Testing::ClientPageRig rig;
+};
+
+TEST_F(MainLayoutTest, ASignedOutStartLoadsTheStateAndDoesNothingElse) {
+    rig.Storage->SetItems({{"Velmora.UiState", R"({"UserId":"u7"})"}});
+    Open();
+    auto& page = *rig.Page;
+    EXPECT_EQ(rig.Hub->UserId, "u7");
+    EXPECT_EQ(page.TryFind(".sidebar"), nullptr);
+    EXPECT_NE(page.TryFind(".page main article.content #body"), nullptr);
+    EXPECT_TRUE(rig.Auth.Server->Requests().empty());
+    EXPECT_EQ(FocusRegistrations(), 0u);
+}
+
+TEST_F(MainLayoutTest, ASignedInStartRefreshesTheSessionTwiceAndRegistersTheFocusCallbackOnce) {
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    auto layout = Open();
+    auto& page = *rig.Page;
+    EXPECT_NE(page.TryFind(".page .sidebar"), nullptr);
+    EXPECT_EQ(ChatSettingsRequests(), 2u);
+    EXPECT_EQ(FocusRegistrations(), 1u);
+    EXPECT_TRUE(rig.Storage->Items().contains("Velmora.UiState"));
+
+    // The window regains the focus: one more refresh through the page's callback.
+    const auto callback =
+        rig.Js->CallsTo(Names::ScriptFunctions::RegisterFocusCallback).at(0).CallbackArgument(0);
+    page.Dispatcher().RunUntilComplete(
+        rig.Js->InvokeCallbackAsync(callback, std::string(Names::CallbackMethods::NotifyTabFocus)));
+    page.RunUntilIdle();
+    EXPECT_EQ(ChatSettingsRequests(), 3u);
+
+    // An authentication change refreshes again, but registers nothing new.
+    rig.Hub->NotifyAuthenticationChanged();
+    page.RunUntilIdle();
+    EXPECT_EQ(ChatSettingsRequests(), 4u);
+    EXPECT_EQ(FocusRegistrations(), 1u);
+}
+
+TEST_F(MainLayoutTest, AnExpiredTokenIsRenewedOnceWhateverAsksForIt) {
+    rig.StoreSession(Shared::Testing::ExpiredToken());
+    Open();
+    EXPECT_EQ(rig.Auth.Server->RequestsTo("auth/refresh").size(), 1u);
+}
+
+TEST_F(MainLayoutTest, TheArticleClassFollowsTheLoginRoute) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"login", ""}, {"LOGIN", ""}, {"settings", "content"}, {"login/help", "content"}};
+    auto layout = Open();
+    for (const auto& [address, articleClass] : cases) {
+        rig.Navigation->NavigateTo(address);
+        rig.Page->RunUntilIdle();
+        EXPECT_EQ(layout->ArticleCss(), articleClass) << address;
+        EXPECT_EQ(rig.Page->Find("article").GetAttribute("class").value_or(""), articleClass);
+    }
+}
+
+TEST_F(MainLayoutTest, TheServersLanguageIsTakenAndRightToLeftFlipsTheFrame) {
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    AnswerChatSettings(200, R"({"PREFERREDLANGUAGE":"ar","other":1})");
+    Open();
+    auto& page = *rig.Page;
+    EXPECT_EQ(rig.Localization->CurrentCulture(), "ar");
+    EXPECT_EQ(page.Find(".page").GetAttribute("dir").value_or(""), "rtl");
+    EXPECT_NE(page.TryFind(".rtl-support"), nullptr);
+}
+
+TEST_F(MainLayoutTest, NoLanguageChangeForAFailedEmptyOrUnusableAnswer) {
+    const std::pair<int, const char*> cases[] = {
+        {500, R"({"preferredLanguage":"ar"})"},
+        {200, "null"},
+        {200, R"({"preferredLanguage":""})"},
+        {200, R"({"preferredLanguage":"xx"})"},
+        {200, "not json"},
+    };
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    for (const auto& [status, body] : cases) {
+        SCOPED_TRACE(body);
+        AnswerChatSettings(status, body);
+        auto layout = Open();
+        EXPECT_EQ(rig.Localization->CurrentCulture(), "en");
+        EXPECT_EQ(rig.Page->Find(".page").GetAttribute("dir").value_or(""), "ltr");
+        EXPECT_TRUE(rig.Page->Errors().empty());
+        rig.Page->Remove(*layout);
+    }
+}
+
+TEST_F(MainLayoutTest, AfterRemovalNavigationAndAuthenticationChangesNoLongerReachIt) {
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    auto layout = Open();
+    rig.Page->Remove(*layout);
+    const auto before = ChatSettingsRequests();
+    rig.Hub->NotifyAuthenticationChanged();
+    rig.Navigation->NavigateTo("login");
+    rig.Page->RunUntilIdle();
+    EXPECT_EQ(ChatSettingsRequests(), before);
+    EXPECT_EQ(layout->ArticleCss(), "content");
+}
+
+TEST(LoginLayoutTest, FramesThePageWithoutTheSideBar) {
+    Host::Testing::ClientPageRig rig;
+    auto& page = rig.Start();
+    page.Render<LoginLayout>([](LoginLayout& layout) {
+        layout.Body = [](RenderTreeBuilder& b) { b.Element("p", {{"id", "body"}}, "page"); };
+    });
+    EXPECT_NE(page.TryFind(".page > main > article > #body"), nullptr);
+    EXPECT_EQ(page.TryFind(".sidebar"), nullptr);
+}
+
+}  // namespace
+}  // namespace Velmora::Desktop::Components::Layout
