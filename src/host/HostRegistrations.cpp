@@ -11,6 +11,7 @@
 #include "host/linux/GioNetworkMonitor.h"
 #include "host/linux/InstallerOpener.h"
 #include "host/linux/LinuxApplication.h"
+#include "host/linux/LinuxAudioRecorder.h"
 #include "host/linux/ProcessCommandLine.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
@@ -29,6 +30,8 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "ui/chat/services/AudioTranscriptionService.h"
+#include "ui/chat/services/ImageUploadService.h"
 #include "ui/library/cache/PdfCacheService.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
@@ -170,8 +173,28 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         return std::make_shared<NetworkConnectivityService>(
             std::make_shared<Linux::GioNetworkMonitor>());
     });
-    // 21, 22, 23: IImageUploadService, IAudioTranscriptionService, INativeAudioRecorder (the
-    // chat input's media services).
+    // 21
+    services.AddScoped<UI::Shared::Services::IImageUploadService>([](ServiceProvider& provider) {
+        using UI::Shared::Services::ImageUploadService;
+        return std::make_shared<ImageUploadService>(
+            *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+            HostComposition::AuthenticatedClientName,
+            provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
+            provider.GetService<Runtime::ILogger<ImageUploadService>>());
+    });
+    // 22
+    services.AddScoped<UI::Shared::Services::IAudioTranscriptionService>(
+        [](ServiceProvider& provider) {
+            using UI::Shared::Services::AudioTranscriptionService;
+            return std::make_shared<AudioTranscriptionService>(
+                *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+                HostComposition::AuthenticatedClientName,
+                provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
+                provider.GetService<Runtime::ILogger<AudioTranscriptionService>>());
+        });
+    // 23
+    services.AddSingleton<UI::Shared::Services::INativeAudioRecorder>(
+        std::make_shared<Linux::LinuxAudioRecorder>(*console));
     // 24: ICredentialPickerService (the saved-password picker).
     // 25: one offline document cache for the process; its folders are made when it is first
     // resolved, its key and index by its first operation.
