@@ -81,6 +81,16 @@ std::shared_ptr<AuthService> CreateAuthService(ServiceProvider& provider, std::o
     return std::shared_ptr<AuthService>(holder, holder->Service.get());
 }
 
+// A media upload service of the chat input, on the client that carries the bearer token.
+template <class TService>
+std::shared_ptr<TService> CreateMediaService(ServiceProvider& provider) {
+    return std::make_shared<TService>(
+        *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+        HostComposition::AuthenticatedClientName,
+        provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
+        provider.GetService<Runtime::ILogger<TService>>());
+}
+
 }  // namespace
 
 void HostRegistrations::Add(Runtime::ServiceCollection& services,
@@ -173,25 +183,11 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         return std::make_shared<NetworkConnectivityService>(
             std::make_shared<Linux::GioNetworkMonitor>());
     });
-    // 21
-    services.AddScoped<UI::Shared::Services::IImageUploadService>([](ServiceProvider& provider) {
-        using UI::Shared::Services::ImageUploadService;
-        return std::make_shared<ImageUploadService>(
-            *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
-            HostComposition::AuthenticatedClientName,
-            provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
-            provider.GetService<Runtime::ILogger<ImageUploadService>>());
-    });
-    // 22
+    // 21, 22
+    services.AddScoped<UI::Shared::Services::IImageUploadService>(
+        CreateMediaService<UI::Shared::Services::ImageUploadService>);
     services.AddScoped<UI::Shared::Services::IAudioTranscriptionService>(
-        [](ServiceProvider& provider) {
-            using UI::Shared::Services::AudioTranscriptionService;
-            return std::make_shared<AudioTranscriptionService>(
-                *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
-                HostComposition::AuthenticatedClientName,
-                provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
-                provider.GetService<Runtime::ILogger<AudioTranscriptionService>>());
-        });
+        CreateMediaService<UI::Shared::Services::AudioTranscriptionService>);
     // 23
     services.AddSingleton<UI::Shared::Services::INativeAudioRecorder>(
         std::make_shared<Linux::LinuxAudioRecorder>(*console));
