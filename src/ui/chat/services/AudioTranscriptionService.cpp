@@ -9,9 +9,7 @@ AudioTranscriptionService::AudioTranscriptionService(
     Runtime::IHttpClientFactory& clients, std::string_view clientName,
     std::shared_ptr<Velmora::Shared::Services::IApiUrlBuilder> apiUrlBuilder,
     std::shared_ptr<Runtime::ILogger<>> logger)
-    : apiClient_(clients.CreateClient(std::string(clientName))),
-      apiUrlBuilder_(std::move(apiUrlBuilder)),
-      logger_(std::move(logger)) {}
+    : connection_(clients, clientName, std::move(apiUrlBuilder), std::move(logger)) {}
 
 Runtime::Task<IAudioTranscriptionService::TranscriptionResponse>
 AudioTranscriptionService::TranscribeAudioAsync(std::vector<std::uint8_t> audio,
@@ -23,8 +21,9 @@ AudioTranscriptionService::TranscribeAudioAsync(std::vector<std::uint8_t> audio,
         return std::shared_ptr<Runtime::HttpContent>(std::move(part));
     };
     return MediaUploadExchange::PostAsync<TranscriptionResponse>(
-        apiClient_, apiUrlBuilder_->TranscriptionTranscribe(), std::move(makePart),
-        std::move(fileName), MediaUploadTexts::Transcription, logger_);
+        connection_.ApiClient, connection_.ApiUrlBuilder->TranscriptionTranscribe(),
+        std::move(makePart), std::move(fileName), MediaUploadTexts::Transcription,
+        connection_.Logger);
 }
 
 }  // namespace Velmora::UI::Shared::Services

@@ -6,6 +6,7 @@
 #include "runtime/logging/ILogger.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/chat/services/IAudioTranscriptionService.h"
+#include "ui/chat/services/MediaUploadConnection.h"
 
 namespace Velmora::UI::Shared::Services {
 
@@ -22,9 +23,7 @@ public:
                                                               std::string mediaType) override;
 
 private:
-    std::shared_ptr<Runtime::HttpClient> apiClient_;
-    std::shared_ptr<Velmora::Shared::Services::IApiUrlBuilder> apiUrlBuilder_;
-    std::shared_ptr<Runtime::ILogger<>> logger_;
+    MediaUploadConnection connection_;
 };
 
 }  // namespace Velmora::UI::Shared::Services

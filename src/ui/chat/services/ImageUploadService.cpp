@@ -32,9 +32,7 @@ ImageUploadService::ImageUploadService(
     Runtime::IHttpClientFactory& clients, std::string_view clientName,
     std::shared_ptr<Velmora::Shared::Services::IApiUrlBuilder> apiUrlBuilder,
     std::shared_ptr<Runtime::ILogger<>> logger)
-    : apiClient_(clients.CreateClient(std::string(clientName))),
-      apiUrlBuilder_(std::move(apiUrlBuilder)),
-      logger_(std::move(logger)) {}
+    : connection_(clients, clientName, std::move(apiUrlBuilder), std::move(logger)) {}
 
 Runtime::Task<IImageUploadService::ImageUploadResponse> ImageUploadService::UploadImageAsync(
     ImageUpload image) {
@@ -56,8 +54,8 @@ Runtime::Task<IImageUploadService::ImageUploadResponse> ImageUploadService::Uplo
         return std::shared_ptr<Runtime::HttpContent>(std::move(part));
     };
     return MediaUploadExchange::PostAsync<ImageUploadResponse>(
-        apiClient_, apiUrlBuilder_->ImageUpload(), std::move(makePart), std::move(image.FileName),
-        MediaUploadTexts::Image, logger_);
+        connection_.ApiClient, connection_.ApiUrlBuilder->ImageUpload(), std::move(makePart),
+        std::move(image.FileName), MediaUploadTexts::Image, connection_.Logger);
 }
 
 Runtime::Task<std::vector<IImageUploadService::ImageUploadResponse>>

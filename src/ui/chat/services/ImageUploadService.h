@@ -6,6 +6,7 @@
 #include "runtime/logging/ILogger.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/chat/services/IImageUploadService.h"
+#include "ui/chat/services/MediaUploadConnection.h"
 
 namespace Velmora::UI::Shared::Services {
 
@@ -24,9 +25,7 @@ public:
     std::int64_t GetMaxFileSize() const override;
 
 private:
-    std::shared_ptr<Runtime::HttpClient> apiClient_;
-    std::shared_ptr<Velmora::Shared::Services::IApiUrlBuilder> apiUrlBuilder_;
-    std::shared_ptr<Runtime::ILogger<>> logger_;
+    MediaUploadConnection connection_;
 };
 
 }  // namespace Velmora::UI::Shared::Services
