@@ -11,6 +11,7 @@
 #include "host/linux/GioNetworkMonitor.h"
 #include "host/linux/InstallerOpener.h"
 #include "host/linux/LinuxApplication.h"
+#include "host/linux/LinuxAudioRecorder.h"
 #include "host/linux/ProcessCommandLine.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
@@ -30,6 +31,8 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "ui/chat/services/AudioTranscriptionService.h"
+#include "ui/chat/services/ImageUploadService.h"
 #include "ui/library/cache/PdfCacheService.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
@@ -77,6 +80,16 @@ std::shared_ptr<AuthService> CreateAuthService(ServiceProvider& provider, std::o
     holder->FailedHandler =
         std::make_unique<AuthenticationFailedHandler>(service, provider, *signal, console);
     return std::shared_ptr<AuthService>(holder, holder->Service.get());
+}
+
+// A media upload service of the chat input, on the client that carries the bearer token.
+template <class TService>
+std::shared_ptr<TService> CreateMediaService(ServiceProvider& provider) {
+    return std::make_shared<TService>(
+        *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+        HostComposition::AuthenticatedClientName,
+        provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
+        provider.GetService<Runtime::ILogger<TService>>());
 }
 
 }  // namespace
@@ -172,8 +185,14 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         return std::make_shared<NetworkConnectivityService>(
             std::make_shared<Linux::GioNetworkMonitor>());
     });
-    // 21, 22, 23: IImageUploadService, IAudioTranscriptionService, INativeAudioRecorder (the
-    // chat input's media services).
+    // 21, 22
+    services.AddScoped<UI::Shared::Services::IImageUploadService>(
+        CreateMediaService<UI::Shared::Services::ImageUploadService>);
+    services.AddScoped<UI::Shared::Services::IAudioTranscriptionService>(
+        CreateMediaService<UI::Shared::Services::AudioTranscriptionService>);
+    // 23
+    services.AddSingleton<UI::Shared::Services::INativeAudioRecorder>(
+        std::make_shared<Linux::LinuxAudioRecorder>(*console));
     // 24: ICredentialPickerService (the saved-password picker).
     // 25: one offline document cache for the process; its folders are made when it is first
     // resolved, its key and index by its first operation.

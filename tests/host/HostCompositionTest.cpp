@@ -17,6 +17,7 @@
 #include "host/HostComposition.h"
 #include "host/HostConfiguration.h"
 #include "host/HostRoutes.h"
+#include "host/linux/LinuxAudioRecorder.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/DesktopAuthenticationStateProvider.h"
 #include "runtime/di/ServiceScope.h"
@@ -32,6 +33,8 @@
 #include "shared/services/IUpdateService.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/LoopbackServer.h"
+#include "ui/chat/services/IAudioTranscriptionService.h"
+#include "ui/chat/services/IImageUploadService.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/services/IAuthNavigationService.h"
 
@@ -141,6 +144,16 @@ TEST_F(HostCompositionTest, LifetimesAndIdentitiesFollowTheRegistrationTable) {
               one.GetRequiredService<Shared::Services::JwtAuthorizationHandler>());
     EXPECT_NE(one.GetRequiredService<Shared::Services::IUpdateService>(),
               two.GetRequiredService<Shared::Services::IUpdateService>());
+
+    // The chat input's media services: uploads per scope, the recorder for the process.
+    using namespace UI::Shared::Services;
+    EXPECT_NE(one.GetRequiredService<IImageUploadService>(),
+              two.GetRequiredService<IImageUploadService>());
+    EXPECT_NE(one.GetRequiredService<IAudioTranscriptionService>(),
+              two.GetRequiredService<IAudioTranscriptionService>());
+    auto recorder = one.GetRequiredService<INativeAudioRecorder>();
+    EXPECT_EQ(recorder, two.GetRequiredService<INativeAudioRecorder>());
+    EXPECT_NE(std::dynamic_pointer_cast<Linux::LinuxAudioRecorder>(recorder), nullptr);
 }
 
 TEST_F(HostCompositionTest, OneOfflineDocumentCacheForTheProcessInTheCacheFolder) {

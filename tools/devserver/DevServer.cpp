@@ -15,13 +15,6 @@
 
 namespace Velmora::DevServer {
 
-namespace {
-
-// Larger request bodies are refused with 413 before they are read into memory.
-constexpr std::size_t kMaxRequestBodyBytes = 1024 * 1024;
-
-}  // namespace
-
 struct DevServer::Impl {
     DevServerOptions Options;
     SampleData Data;
@@ -53,7 +46,7 @@ DevServer::DevServer(DevServerOptions options) : impl_(std::make_unique<Impl>(st
             }
             return cors.AnswerPreflight(request, response) ? Handled : Unhandled;
         });
-    server.set_payload_max_length(kMaxRequestBodyBytes);
+    server.set_payload_max_length(impl_->Options.MaxRequestBodyBytes);
     server.set_post_routing_handler(
         [&cors](const httplib::Request& request, httplib::Response& response) {
             cors.AddHeaders(request, response);

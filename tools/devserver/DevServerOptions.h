@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct DevServerOptions {
     // Mounts the /test-control routes with which tests force answers (never for running the
     // client).
     bool TestControl = false;
+    // Larger request bodies are refused with 413 before they are read into memory. Tests of
+    // uploads at the client's image size limit raise it.
+    std::size_t MaxRequestBodyBytes = 1024 * 1024;
 
     // Throws std::invalid_argument with a message fit for the user on a bad command line.
     static DevServerOptions Parse(const std::vector<std::string>& args);
