@@ -42,10 +42,11 @@ protected:
         Items.clear();
         b.Element("div", {{"class", "chat"}}, [&] {
             for (std::size_t i = 0; i < Messages.size(); ++i)
-                Items.push_back(b.Key(Messages[i]).Component<ChatMessageItem>([&](ChatMessageItem& item) {
-                    item.Message = Messages[i];
-                    item.InProgress = i + 1 == Messages.size();
-                }));
+                Items.push_back(
+                    b.Key(Messages[i]).Component<ChatMessageItem>([&](ChatMessageItem& item) {
+                        item.Message = Messages[i];
+                        item.InProgress = i + 1 == Messages.size();
+                    }));
         });
     }
 };
@@ -53,12 +54,14 @@ protected:
 std::shared_ptr<Runtime::ServiceProvider> Services() {
     Runtime::ServiceCollection services;
     auto localization = std::make_shared<Desktop::Services::LocalizationServiceDesktop>(
-        std::make_shared<MemoryStorage>(), [](const char*) { return std::optional<std::string>(); });
+        std::make_shared<MemoryStorage>(),
+        [](const char*) { return std::optional<std::string>(); });
     services.AddSingleton<UI::Shared::Services::ILocalizationService>(localization);
     auto catalog = std::make_shared<Components::StringResourceCatalog>();
     UI::Shared::Localization::UiTexts::AddTo(*catalog);
     services.AddSingleton<Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>(
-        std::make_shared<Components::StringLocalizer<UI::Shared::Localization::SharedResource>>(catalog));
+        std::make_shared<Components::StringLocalizer<UI::Shared::Localization::SharedResource>>(
+            catalog));
     return services.BuildServiceProvider();
 }
 
@@ -96,7 +99,8 @@ StreamResult StreamDeltas(std::size_t answerLength, int deltas) {
         ChatMessageItem::NotifyChanged(*answer);
         dispatcher.RunUntilIdle();
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int rendersAfter = 0;
     for (const auto& item : chat->Items) rendersAfter += renderer.RenderCount(*item);
     return {elapsed / deltas, static_cast<double>(page.BytesSent()) / deltas,

@@ -173,7 +173,8 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         .As<Shared::Services::IAuthStateNotifier>()
         .As<Components::AuthenticationStateProvider>();
     // 17
-    services.AddScoped<UI::Shared::Services::IAuthNavigationService, CustomLoginNavigationService>();
+    services
+        .AddScoped<UI::Shared::Services::IAuthNavigationService, CustomLoginNavigationService>();
     // 18
     services.AddScoped<Shared::Services::IAppStorage>([](ServiceProvider& provider) {
         return std::make_shared<DesktopAppStorage>(

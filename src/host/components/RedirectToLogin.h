@@ -3,8 +3,8 @@
 #include "components/ComponentBase.h"
 #include "components/Inject.h"
 #include "components/localization/IStringLocalizer.h"
-#include "ui/shell/services/IAuthNavigationService.h"
 #include "ui/shell/localization/SharedResource.h"
+#include "ui/shell/services/IAuthNavigationService.h"
 
 namespace Velmora::Desktop::Components {
 

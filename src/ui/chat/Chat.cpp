@@ -107,8 +107,8 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
     if (!co_await Auth->IsAuthenticatedAsync()) {
         co_await JS->InvokeVoidAsync(Functions::WriteStorage,
                                      Names::StorageKeys::PendingChatMessage, message->Text);
-        co_await JS->InvokeVoidAsync(Functions::WriteStorage,
-                                     Names::StorageKeys::PendingChatThread, DataTransfer->ThreadId);
+        co_await JS->InvokeVoidAsync(Functions::WriteStorage, Names::StorageKeys::PendingChatThread,
+                                     DataTransfer->ThreadId);
     }
     conversation_->push_back(message);
     if (chatSuggestions_) chatSuggestions_->Clear();

@@ -204,7 +204,8 @@ TEST(StudyCardParserTest, CleansSegments) {
 TEST(StudyCardParserTest, KeepsCharactersBeyondTheBasicPlaneAndMalformedBytes) {
     const EdgeCase cases[] = {
         {"emoji before and inside the cards",
-         "😀😀 intro 𝔸\n**Q1:** 🧪 why?\n**A1:** 🎉 done 😀\n**Q2:** 𝔸𝔹\n**A2:** 答 "
+         "😀😀 intro 𝔸\n**Q1:** 🧪 why?\n**A1:** 🎉 done 😀\n**Q2:** 𝔸𝔹\n**A2:** "
+         "答 "
          "😀",
          {{"🧪 why?", "🎉 done 😀"}, {"𝔸𝔹", "答 😀"}}},
         {"mixed scripts",

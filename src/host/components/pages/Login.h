@@ -9,11 +9,11 @@
 #include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "host/components/layout/LoginLayout.h"
-#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IAccountPageFactory.h"
 #include "shared/services/ICredentialPickerService.h"
 #include "shared/services/IWindowServices.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
