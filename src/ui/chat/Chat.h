@@ -19,6 +19,7 @@
 #include "shared/models/chat/PaginatedThreadHistory.h"
 #include "shared/models/chat/ThreadHistoryDTO.h"
 #include "shared/models/topic/TrendingTopicDTO.h"
+#include "shared/services/ApiClientNames.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/chat/ChatStandIns.h"
@@ -41,7 +42,8 @@ public:
     using PaginatedThreadHistory = Velmora::Shared::Models::Chat::PaginatedThreadHistory;
 
     // The name of the authenticated server client (bearer token stage in its pipeline).
-    static constexpr std::string_view AuthClientName = "velmora-api-authenticated";
+    static constexpr std::string_view AuthClientName =
+        Velmora::Shared::Services::ApiClientNames::Authenticated;
     static constexpr int HistoryPageSize = 20;
 
     // Parameters.
