@@ -8,6 +8,7 @@
 #include "runtime/di/ServiceProvider.h"
 #include "shared/services/AuthService.h"
 #include "ui/shell/services/DataTransferService.h"
+#include "web/Names.h"
 
 namespace Velmora::Host {
 
@@ -22,7 +23,7 @@ class LinuxMainWindow;
 class App {
 public:
     // The application's display name: the window's title.
-    static constexpr std::string_view DisplayName = "Velmora";
+    static constexpr std::string_view DisplayName = Names::Application::Name;
     static constexpr std::string_view PrimaryColor = "#0D5384";
     static constexpr std::string_view AccentColor = "#FF6C0C";
     static constexpr std::string_view GradientStartColor = "#0D5384";

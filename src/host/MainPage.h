@@ -6,6 +6,7 @@
 
 #include "host/linux/AppWebViewPage.h"
 #include "ui/shell/services/DataTransferService.h"
+#include "web/Names.h"
 
 namespace Velmora::Host {
 
@@ -19,7 +20,7 @@ struct MainPageOptions {
 // the persisted UI state into the container's DataTransferService.
 class MainPage : public Linux::AppWebViewPage {
 public:
-    static constexpr std::string_view Title = "Velmora";
+    static constexpr std::string_view Title = Names::Application::Name;
     static constexpr std::string_view BackgroundColor = "#007CB2";
     static constexpr std::string_view StateLoadFailurePrefix = "Loading the UI state failed: ";
 

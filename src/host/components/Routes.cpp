@@ -13,8 +13,11 @@
 #include "host/components/pages/Login.h"
 #include "host/components/pages/PlaceholderPage.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "ui/pages/Home.h"
+#include "ui/pages/ViewResource.h"
 #include "ui/shell/components/LogoSpinner.h"
 #include "ui/shell/services/InAppReturnRoute.h"
+#include "web/Names.h"
 
 namespace Velmora::Desktop::Components {
 
@@ -42,8 +45,17 @@ std::shared_ptr<const RouteTable> Routes::PageTable() {
     static const std::shared_ptr<const RouteTable> table = [] {
         auto routes = std::make_shared<RouteTable>();
         routes->Add<Pages::Login>("/login");
+        routes->Add<Pages::Home>("/").RequireAuthorization();
+        namespace Query = Velmora::Names::ViewResourceQuery;
+        routes->Add<Pages::ViewResource>("/" + std::string(Velmora::Names::Routes::ViewResource))
+            .Query(Query::Id, &Pages::ViewResource::Id)
+            .Query(Query::Page, &Pages::ViewResource::Page)
+            .Query(Query::Search, &Pages::ViewResource::Search)
+            .Query(Query::Origin, &Pages::ViewResource::Origin)
+            .Query(Query::VersionId, &Pages::ViewResource::VersionId)
+            .RequireAuthorization();
         // The member's screens; each shows a placeholder until its screen is built.
-        for (const char* route : {"/", "/agreement", "/resources", "/announcements", "/progress",
+        for (const char* route : {"/agreement", "/resources", "/announcements", "/progress",
                                   "/contribute", "/settings"}) {
             routes->Add<Pages::PlaceholderPage>(route).RequireAuthorization();
         }

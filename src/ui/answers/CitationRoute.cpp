@@ -24,12 +24,18 @@ std::optional<std::string> CitationRoute::SearchPhrase(const std::optional<std::
 std::string CitationRoute::Build(std::optional<int> resourceId, std::optional<int> pageNumber,
                                  const std::optional<std::string>& phrase,
                                  std::optional<int> resourceVersionId) {
+    namespace Query = Velmora::Names::ViewResourceQuery;
+    auto pair = [](std::string_view key, const std::string& value) {
+        return std::string(key) + "=" + value;
+    };
     std::string route =
-        std::string(Velmora::Names::Routes::ViewResource) + "?id=" + NumberText(resourceId) +
-        "&page=" + NumberText(pageNumber) +
-        "&search=" + (phrase ? Runtime::UriEscape::FormUrlEncode(*phrase) : std::string()) +
-        "&origin=citation";
-    if (resourceVersionId) route += "&versionId=" + std::to_string(*resourceVersionId);
+        std::string(Velmora::Names::Routes::ViewResource) + "?" +
+        pair(Query::Id, NumberText(resourceId)) + "&" + pair(Query::Page, NumberText(pageNumber)) +
+        "&" +
+        pair(Query::Search, phrase ? Runtime::UriEscape::FormUrlEncode(*phrase) : std::string()) +
+        "&" + pair(Query::Origin, std::string(OriginCitation));
+    if (resourceVersionId)
+        route += "&" + pair(Query::VersionId, std::to_string(*resourceVersionId));
     return route;
 }
 

@@ -26,6 +26,8 @@ public:
 
     static constexpr std::string_view TrimCharacters = " \"'“”‘’…";
     static constexpr std::string_view EventType = "citation_open";
+    // The origin value of a viewer address opened from a citation.
+    static constexpr std::string_view OriginCitation = "citation";
 };
 
 }  // namespace Velmora::UI::Shared::Components::Chat

@@ -80,7 +80,7 @@ describe('a first start', () => {
 
     await session.quit();
     session = await startClient();
-    await waitForElement('.placeholder-page[data-route="/"]');
+    await waitForElement('[data-scope="chat"]');
     assert.equal(await session.execute('return document.querySelector("#username")'), null);
   });
 
@@ -98,14 +98,14 @@ describe('a stored session', () => {
   it('renews an expired access token once although several parts need a token', async () => {
     await seedSession('member', -60);
     session = await startClient();
-    await waitForElement('.placeholder-page[data-route="/"]');
+    await waitForElement('[data-scope="chat"]');
     assert.equal(await refreshCount(), 1);
   });
 
   it('sends a member without the accepted agreement to the agreement route', async () => {
     await seedSession('newmember');
     session = await startClient();
-    await waitForElement('.placeholder-page');
+    await waitForElement('[data-scope="chat"], .placeholder-page');
     for (const link of ['settings', 'resources']) {
       await (await waitForElement(`.nav-menu a[href="${link}"]`)).click();
       await waitForElement('.placeholder-page[data-route="/agreement"]');

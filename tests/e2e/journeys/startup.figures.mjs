@@ -36,7 +36,7 @@ it('measures the start-up to the first screen', async () => {
     ['refresh_token', issued.refreshToken], ['user_id', issued.userId]]) {
     await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key }, value);
   }
-  const start = await medianOfFive('.placeholder-page[data-route="/"]');
+  const start = await medianOfFive('[data-scope="chat"]');
   const report = `login page ${login} ms\nstart page (signed in) ${start} ms\n`;
   console.log(report);
   await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'startup.txt'), report);

@@ -5,6 +5,8 @@
 #include "host/errorreporting/ErrorReportingClient.h"
 #include "host/services/DesktopAuthenticationStateProvider.h"
 #include "runtime/tasks/CancellationToken.h"
+#include "ui/answers/CitationRoute.h"
+#include "ui/pages/ViewResource.h"
 
 namespace Velmora::Desktop::Components {
 namespace {
@@ -144,6 +146,38 @@ TEST_F(RoutesTest, DeepLinksReachTheRouterUntilItIsRemoved) {
     page.RunUntilIdle();
     EXPECT_EQ(rig.Path(), "settings");
     EXPECT_EQ(rig.Hub->PendingDeepLinkUrl().value_or(""), "progress");
+}
+
+// The viewer's page reads back exactly what a citation link writes, and nothing it does not.
+TEST_F(RoutesTest, TheViewerRouteBindsTheValuesACitationLinkWrites) {
+    using UI::Shared::Components::Chat::CitationRoute;
+    struct Case {
+        std::string address;
+        std::optional<int> id, page;
+        std::optional<std::string> search, origin;
+        std::optional<int> versionId;
+    };
+    const Case cases[] = {
+        {CitationRoute::Build(12, 4, std::string("beta blocker & asthma"), 7), 12, 4,
+         "beta blocker & asthma", "citation", 7},
+        {CitationRoute::Build(12, std::nullopt, std::nullopt, std::nullopt), 12, std::nullopt, "",
+         "citation", std::nullopt},
+        {"view-resource", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"view-resource?page=9", std::nullopt, 9, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto route = Routes::PageTable()->Match(c.address);
+        ASSERT_TRUE(route);
+        ASSERT_EQ(route->PageType(), typeid(Pages::ViewResource));
+        Pages::ViewResource page;
+        route->ApplyParameters(page);
+        EXPECT_EQ(page.Id, c.id);
+        EXPECT_EQ(page.Page, c.page);
+        EXPECT_EQ(page.Search, c.search);
+        EXPECT_EQ(page.Origin, c.origin);
+        EXPECT_EQ(page.VersionId, c.versionId);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/linux/DownloadPolicy.h"
 #include "host/linux/DownloadTarget.h"
 #include "host/linux/UriParts.h"
+#include "web/Names.h"
 
 namespace Velmora::Host::Linux {
 
@@ -136,7 +137,7 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 }
 
 #if VELMORA_AUTOMATION
-constexpr std::string_view kApplicationName = "Velmora";
+constexpr std::string_view kApplicationName = Velmora::Names::Application::Name;
 
 WebKitWebView* OnCreateAutomationView(WebKitAutomationSession*, gpointer) {
     return WebKitEnvironment::Instance().AutomationView();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "web/Names.h"
+
+namespace Velmora::Desktop::Components::Pages {
+
+// The fixed, not localized, document titles of the thin routed pages.
+class PageTitles {
+public:
+    // The start page carries the application's name, as the window does.
+    static constexpr std::string_view Home = Velmora::Names::Application::Name;
+};
+
+}  // namespace Velmora::Desktop::Components::Pages
