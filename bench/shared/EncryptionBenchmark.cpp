@@ -12,6 +12,7 @@
 
 #include <iostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,26 @@ void BM_Decrypt50MB(benchmark::State& state) {
     ReportRatios(state, true);
 }
 BENCHMARK(BM_Decrypt50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cache's read path: the file's ciphertext decrypted in the buffer it was read into. As
+// openssl speed does, one buffer is allocated once and transformed again and again; restoring
+// the ciphertext between rounds is not timed.
+void BM_DecryptInPlace50MB(benchmark::State& state) {
+    const std::vector<std::uint8_t> blob = EncryptionHelper::Encrypt(Document(), Key());
+    const std::span<const std::uint8_t> iv(blob.data(), EncryptionHelper::BlockSizeBytes);
+    const std::span<const std::uint8_t> cipherText =
+        std::span<const std::uint8_t>(blob).subspan(EncryptionHelper::BlockSizeBytes);
+    std::vector<std::uint8_t> buffer(cipherText.begin(), cipherText.end());
+    for (auto _ : state) {
+        buffer = EncryptionHelper::DecryptInPlace(iv, std::move(buffer), Key());
+        benchmark::DoNotOptimize(buffer.data());
+        state.PauseTiming();
+        buffer.assign(cipherText.begin(), cipherText.end());
+        state.ResumeTiming();
+    }
+    ReportRatios(state, true);
+}
+BENCHMARK(BM_DecryptInPlace50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +38,24 @@ std::size_t ExpectedBlobSize(std::size_t plainSize) {
     return 16 + 16 * (plainSize / 16 + 1);
 }
 
+// The in-place form as the cache uses it: the blob split into its IV and its ciphertext.
+Bytes DecryptInPlace(const Bytes& blob, std::string_view key) {
+    const std::size_t ivSize = std::min<std::size_t>(blob.size(), EncryptionHelper::BlockSizeBytes);
+    return EncryptionHelper::DecryptInPlace(std::span<const std::uint8_t>(blob).first(ivSize),
+                                            Bytes(blob.begin() + ivSize, blob.end()), key);
+}
+
+Bytes DecryptCopying(const Bytes& blob, std::string_view key) {
+    return EncryptionHelper::Decrypt(blob, key);
+}
+
+// Every decryption test runs both forms: they read one format and fail alike.
+struct Decryptor {
+    const char* name;
+    Bytes (*decrypt)(const Bytes&, std::string_view);
+};
+constexpr Decryptor Decryptors[] = {{"copying", DecryptCopying}, {"in place", DecryptInPlace}};
+
 // Standard Base64 of the bytes 0x00 to 0x1f.
 constexpr std::string_view FixedKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
 
@@ -55,7 +75,7 @@ TEST(EncryptionHelperTest, RoundTripsAndFollowsTheLengthFormula) {
         const Bytes plain = RandomBytes(size);
         const Bytes blob = EncryptionHelper::Encrypt(plain, key);
         EXPECT_EQ(blob.size(), ExpectedBlobSize(size));
-        EXPECT_EQ(EncryptionHelper::Decrypt(blob, key), plain);
+        for (const auto& form : Decryptors) EXPECT_EQ(form.decrypt(blob, key), plain) << form.name;
     }
 }
 
@@ -81,8 +101,10 @@ TEST(EncryptionHelperTest, DecryptsABlobWrittenByAnotherImplementation) {
                               0x8e, 0x7d, 0xb5, 0xab, 0x8b, 0x8c, 0x7d, 0x3f, 0x6c, 0x28,
                               0x42, 0xdc, 0x04, 0xba, 0xd1, 0x84, 0xbf, 0x4f};
     blob.insert(blob.end(), cipherText.begin(), cipherText.end());
-    EXPECT_EQ(EncryptionHelper::Decrypt(blob, FixedKey),
-              BytesOf("Offline cache blob, format check."));
+    for (const auto& form : Decryptors) {
+        EXPECT_EQ(form.decrypt(blob, FixedKey), BytesOf("Offline cache blob, format check."))
+            << form.name;
+    }
 }
 
 TEST(EncryptionHelperTest, ShorterKeysSelectAes128And192) {
@@ -114,19 +136,27 @@ TEST(EncryptionHelperTest, UnusableKeysFailWithTheirOwnErrors) {
 TEST(EncryptionHelperTest, AWrongKeyFailsCleanly) {
     const Bytes plain = RandomBytes(100);
     const Bytes blob = EncryptionHelper::Encrypt(plain, FixedKey);
-    int failures = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        try {
-            EXPECT_NE(EncryptionHelper::Decrypt(blob, EncryptionHelper::GenerateKey()), plain);
-        } catch (const CryptographicException&) {
-            ++failures;
+    for (const auto& form : Decryptors) {
+        SCOPED_TRACE(form.name);
+        int failures = 0;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            try {
+                EXPECT_NE(form.decrypt(blob, EncryptionHelper::GenerateKey()), plain);
+            } catch (const CryptographicException&) {
+                ++failures;
+            }
         }
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(failures, 0);
 }
 
 TEST(EncryptionHelperTest, DamagedBlobsFailCleanly) {
     const Bytes blob = EncryptionHelper::Encrypt(RandomBytes(50), FixedKey);
+    // Two whole blocks ending in a zero byte: without its padding block it ends in no valid
+    // padding.
+    Bytes endsInZero = RandomBytes(32);
+    endsInZero.back() = 0;
+    const Bytes zeroBlob = EncryptionHelper::Encrypt(endsInZero, FixedKey);
     struct Case {
         const char* name;
         Bytes blob;
@@ -137,6 +167,7 @@ TEST(EncryptionHelperTest, DamagedBlobsFailCleanly) {
         {"shorter than the IV", Bytes(blob.begin(), blob.begin() + 15), true},
         {"IV only", Bytes(blob.begin(), blob.begin() + 16), false},
         {"cut inside a block", Bytes(blob.begin(), blob.end() - 1), false},
+        {"padding block missing", Bytes(zeroBlob.begin(), zeroBlob.end() - 16), false},
         {"one byte too many",
          [&] {
              Bytes longer = blob;
@@ -145,12 +176,14 @@ TEST(EncryptionHelperTest, DamagedBlobsFailCleanly) {
          }(),
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.isArgumentError) {
-            EXPECT_THROW(EncryptionHelper::Decrypt(c.blob, FixedKey), std::invalid_argument);
-        } else {
-            EXPECT_THROW(EncryptionHelper::Decrypt(c.blob, FixedKey), CryptographicException);
+    for (const auto& form : Decryptors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form.name) + ": " + c.name);
+            if (c.isArgumentError) {
+                EXPECT_THROW(form.decrypt(c.blob, FixedKey), std::invalid_argument);
+            } else {
+                EXPECT_THROW(form.decrypt(c.blob, FixedKey), CryptographicException);
+            }
         }
     }
 }

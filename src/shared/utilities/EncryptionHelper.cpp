@@ -134,6 +134,16 @@ void TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, 
     append(produced);
 }
 
+// The length of the PKCS#7 padding that ends `plain` (whole blocks); throws when it is not
+// valid padding, as the cipher's own check does.
+std::size_t CheckedPaddingLength(std::span<const std::uint8_t> plain) {
+    const std::size_t length = plain.back();
+    bool valid = length >= 1 && length <= EncryptionHelper::BlockSizeBytes;
+    for (std::size_t i = 1; valid && i <= length; ++i) valid = plain[plain.size() - i] == length;
+    if (!valid) throw CryptographicException("Padding is invalid and cannot be removed.");
+    return length;
+}
+
 struct ZStreamEnd {
     void operator()(z_stream* stream) const { deflateEnd(stream); }
 };
@@ -219,6 +229,45 @@ EncryptionHelper::Bytes EncryptionHelper::Decrypt(std::span<const std::uint8_t> 
         throw;
     }
     return plain;
+}
+
+EncryptionHelper::Bytes EncryptionHelper::DecryptInPlace(std::span<const std::uint8_t> iv,
+                                                         Bytes cipherText, std::string_view key) {
+    const KeyBytes keyBytes(key);
+    const EVP_CIPHER* cipher = keyBytes.Cipher();
+    if (iv.size() != BlockSizeBytes) {
+        throw std::invalid_argument("Encrypted data is shorter than its " +
+                                    std::to_string(BlockSizeBytes) + "-byte IV.");
+    }
+    try {
+        // OpenSSL refuses in-place decryption while it holds back the padding block, so the
+        // padding is switched off and checked here.
+        if (cipherText.empty() || cipherText.size() % BlockSizeBytes != 0) {
+            throw CryptographicException(
+                "Padding is invalid and cannot be removed: the data is not whole blocks.");
+        }
+        CipherContext context = NewCipherContext();
+        if (EVP_DecryptInit_ex(context.get(), cipher, nullptr, keyBytes.Data(), iv.data()) != 1 ||
+            EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
+            ThrowOpenSslError("Cannot initialise decryption");
+        }
+        for (std::size_t offset = 0; offset < cipherText.size();) {
+            const std::size_t piece =
+                std::min<std::size_t>(INT_MAX - BlockSizeBytes, cipherText.size() - offset);
+            unsigned char* data = cipherText.data() + offset;
+            int produced = 0;
+            if (EVP_DecryptUpdate(context.get(), data, &produced, data, static_cast<int>(piece)) !=
+                1) {
+                ThrowOpenSslError("Padding is invalid and cannot be removed");
+            }
+            offset += piece;
+        }
+        cipherText.resize(cipherText.size() - CheckedPaddingLength(cipherText));
+    } catch (...) {
+        OPENSSL_cleanse(cipherText.data(), cipherText.size());
+        throw;
+    }
+    return cipherText;
 }
 
 EncryptionHelper::Bytes EncryptionHelper::Compress(std::span<const std::uint8_t> data) {

@@ -29,6 +29,12 @@ public:
     static std::string GenerateKey();
     static Bytes Encrypt(std::span<const std::uint8_t> data, std::string_view key);
     static Bytes Decrypt(std::span<const std::uint8_t> blob, std::string_view key);
+    // Decrypts a blob that the caller has split into its IV and its ciphertext, in the
+    // ciphertext's own buffer, which is returned holding the plain text. For callers that read
+    // the blob themselves and need no copy of it: no second buffer as large as the data is
+    // allocated or touched. Throws as Decrypt does; the buffer is wiped when decryption fails.
+    static Bytes DecryptInPlace(std::span<const std::uint8_t> iv, Bytes cipherText,
+                                std::string_view key);
 
     // gzip (RFC 1952) at zlib's default level; Decompress accepts concatenated members and
     // throws InvalidDataException for a damaged or truncated stream.

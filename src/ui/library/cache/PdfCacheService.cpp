@@ -1,5 +1,6 @@
 #include "ui/library/cache/PdfCacheService.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -48,22 +49,35 @@ void Log(const std::string& line) {
     std::cout << "[offline cache] " << line << std::endl;
 }
 
-Bytes ReadWholeFile(const fs::path& path) {
+// A cached file split into its IV and its ciphertext, each read into a buffer of its own, so
+// that the ciphertext can be decrypted where it lies.
+struct EncryptedFile {
+    std::array<std::uint8_t, EncryptionHelper::BlockSizeBytes> Iv{};
+    Bytes CipherText;
+};
+
+EncryptedFile ReadEncryptedFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::system_error(errno, std::generic_category(), "Cannot open " + path.string());
-    Bytes bytes(fs::file_size(path));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        throw std::runtime_error("Cannot read " + path.string());
+    const auto size = fs::file_size(path);
+    if (size < EncryptionHelper::BlockSizeBytes) {
+        throw std::invalid_argument("Encrypted data is shorter than its IV: " + path.string());
     }
-    return bytes;
+    EncryptedFile file;
+    file.CipherText.resize(size - file.Iv.size());
+    in.read(reinterpret_cast<char*>(file.Iv.data()), static_cast<std::streamsize>(file.Iv.size()));
+    in.read(reinterpret_cast<char*>(file.CipherText.data()),
+            static_cast<std::streamsize>(file.CipherText.size()));
+    if (!in) throw std::runtime_error("Cannot read " + path.string());
+    return file;
 }
 
 // Decrypts a cached file. Without an authentication tag a wrong key or a damaged file can pass
 // the padding check; what does not start like a PDF is treated as a failed decryption.
 Bytes DecryptDocument(const fs::path& path, const std::string& key) {
-    Bytes plain = EncryptionHelper::Decrypt(ReadWholeFile(path), key);
+    EncryptedFile file = ReadEncryptedFile(path);
+    Bytes plain = EncryptionHelper::DecryptInPlace(file.Iv, std::move(file.CipherText), key);
     if (plain.size() < kDocumentSignature.size() ||
         std::memcmp(plain.data(), kDocumentSignature.data(), kDocumentSignature.size()) != 0) {
         throw CryptographicException("The decrypted file is not a PDF document.");
