@@ -22,4 +22,13 @@ Linux::LinuxMainWindow& App::CreateWindow(Linux::LinuxApplication& application,
     return created;
 }
 
+Runtime::Task<> App::LoadSessionInfo() {
+    const bool signedIn = co_await authService_->IsAuthenticatedAsync();
+    if (!signedIn) co_return;
+    co_await authService_->RefreshTokenAsync(false);
+    co_await dataTransfer_->LoadFromStorage();
+    dataTransfer_->NotifyUnreadAnnouncementsChanged();
+    co_await dataTransfer_->SaveToStorage();
+}
+
 }  // namespace Velmora::Host

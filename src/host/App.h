@@ -6,6 +6,7 @@
 
 #include "host/MainPage.h"
 #include "runtime/di/ServiceProvider.h"
+#include "runtime/tasks/Task.h"
 #include "shared/services/AuthService.h"
 #include "ui/shell/services/DataTransferService.h"
 #include "web/Names.h"
@@ -41,6 +42,12 @@ public:
                                          MainPageOptions page);
 
     MainPage* Page() const { return mainPage_.get(); }
+
+    // Renews a signed-in member's session on the application's own services: the access token
+    // when it is missing or expired, then the persisted UI state is loaded, the unread state
+    // announced again and the state saved. A signed-out member ends it at once; failures fault
+    // the task. The client does not call it (the main layout does this work for the page).
+    Runtime::Task<> LoadSessionInfo();
 
 private:
     std::shared_ptr<UI::Shared::Services::DataTransferService> dataTransfer_;

@@ -14,12 +14,15 @@
 #include "components/testing/TestRenderer.h"
 #include "host/HostComposition.h"
 #include "host/services/CustomLoginNavigationService.h"
+#include "host/services/InstallMenuServiceDesktop.h"
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/http/IHttpClientFactory.h"
+#include "runtime/logging/LoggerFactory.h"
 #include "runtime/tasks/TaskCompletionSource.h"
 #include "shared/auth/AuthTestSupport.h"
 #include "shared/services/IAccountPageFactory.h"
 #include "shared/services/ICredentialPickerService.h"
+#include "shared/services/IUpdateService.h"
 #include "support/shared/FakeAppStorage.h"
 #include "support/shared/FakeWindowServices.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
@@ -27,6 +30,8 @@
 #include "ui/shell/localization/UiTexts.h"
 #include "ui/shell/services/DataTransferService.h"
 #include "ui/shell/services/LocalizationServiceDesktop.h"
+#include "ui/shell/services/PageStorageOwner.h"
+#include "web/Names.h"
 
 namespace Velmora::Host::Testing {
 
@@ -74,6 +79,38 @@ struct RecordingAccountPages : Shared::Services::IAccountPageFactory {
     }
 };
 
+// An update service whose check answers `Answer` (no update unless a test sets one); it counts
+// the checks and downloads nothing.
+struct FakeUpdateService : Shared::Services::IUpdateService {
+    Shared::Services::UpdateCheckResult Answer;
+    int Checks = 0;
+
+    bool SupportsInAppDownload() const override { return false; }
+    Runtime::Task<Shared::Services::UpdateCheckResult> CheckForUpdatesAsync() override {
+        ++Checks;
+        return Runtime::Task<Shared::Services::UpdateCheckResult>::FromResult(Answer);
+    }
+    Runtime::Task<bool> DownloadUpdateAsync(std::string) override {
+        return Runtime::Task<bool>::FromResult(false);
+    }
+    Runtime::Task<bool> DownloadUpdateWithProgressAsync(std::string, ProgressReceiver,
+                                                        Runtime::CancellationToken) override {
+        return Runtime::Task<bool>::FromResult(false);
+    }
+    Runtime::Task<bool> InstallUpdateAsync() override {
+        return Runtime::Task<bool>::FromResult(false);
+    }
+    std::string GetCurrentVersion() override { return "1.0.0"; }
+    Runtime::Task<> SetUpdateCheckEnabled(bool) override { return Runtime::CompletedTask(); }
+    Runtime::Task<bool> IsUpdateCheckEnabled() override {
+        return Runtime::Task<bool>::FromResult(true);
+    }
+    Runtime::Task<> SetDismissedVersion(std::string) override { return Runtime::CompletedTask(); }
+    Runtime::Task<std::optional<std::string>> GetDismissedVersion() override {
+        return Runtime::Task<std::optional<std::string>>::FromResult(std::nullopt);
+    }
+};
+
 // Both named clients on the rig's fake server.
 struct FakeClientFactory : Runtime::IHttpClientFactory {
     std::shared_ptr<Runtime::HttpClient> Client;
@@ -86,6 +123,7 @@ struct ClientPageRig {
     ClientPageRig() {
         Navigation->Initialize("app://velmora/", "app://velmora/");
         Clients->Client = Auth.Client;
+        Js->Setup(std::string(Names::ScriptFunctions::BindStorageToUser)).Returns(false);
     }
     ~ClientPageRig() {
         EndPage();
@@ -120,6 +158,12 @@ struct ClientPageRig {
         services.AddSingleton<UI::Shared::Services::IAuthNavigationService>(
             std::make_shared<Services::CustomLoginNavigationService>(Navigation));
         services.AddSingleton<Components::AuthenticationStateProvider>(AuthState);
+        services.AddSingleton<Shared::Services::IInstallMenuService>(
+            std::make_shared<Services::InstallMenuServiceDesktop>());
+        services.AddSingleton<Shared::Services::IUpdateService>(Updates);
+        services.AddSingleton<Runtime::ILoggerFactory>(std::make_shared<Runtime::LoggerFactory>());
+        services.AddSingleton<UI::Shared::Services::PageStorageOwner>(
+            std::make_shared<UI::Shared::Services::PageStorageOwner>(Js));
         Page = std::make_unique<Components::Testing::TestRenderer>(services.BuildServiceProvider());
         return *Page;
     }
@@ -163,6 +207,7 @@ struct ClientPageRig {
     std::shared_ptr<Shared::Testing::FakeWindowServices> Window =
         std::make_shared<Shared::Testing::FakeWindowServices>();
     std::shared_ptr<RecordingAccountPages> AccountPages = std::make_shared<RecordingAccountPages>();
+    std::shared_ptr<FakeUpdateService> Updates = std::make_shared<FakeUpdateService>();
     std::shared_ptr<Components::AuthenticationStateProvider> AuthState;
     std::unique_ptr<Components::Testing::TestRenderer> Page;
 };

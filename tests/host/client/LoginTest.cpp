@@ -2,7 +2,10 @@
 
 #include "ClientPageRig.h"
 #include "host/components/pages/Login.h"
+#include "runtime/tasks/TaskCompletionSource.h"
+#include "shared/services/TokenManager.h"
 #include "ui/shell/services/UiStorageKeys.h"
+#include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Pages {
 namespace {
@@ -13,6 +16,39 @@ using Shared::Testing::FakeAnswer;
 using Shared::Testing::MakeToken;
 using Shared::Testing::SentRequest;
 using Velmora::Components::Testing::TestRenderer;
+
+// The rig's token store behind a gate: reads answer once the test opens it, as the keyring
+// answers on a later turn of the loop.
+class GatedTokenStorage : public Shared::Services::ITokenStorage {
+public:
+    explicit GatedTokenStorage(std::shared_ptr<Shared::Services::ITokenStorage> inner)
+        : inner_(std::move(inner)) {}
+
+    Runtime::TaskCompletionSource<> Gate;
+
+    Runtime::Task<std::optional<std::string>> GetAccessTokenAsync() override {
+        co_await Gate.Task();
+        co_return co_await inner_->GetAccessTokenAsync();
+    }
+    Runtime::Task<std::optional<std::string>> GetRefreshTokenAsync() override {
+        co_await Gate.Task();
+        co_return co_await inner_->GetRefreshTokenAsync();
+    }
+    Runtime::Task<std::optional<std::string>> GetUserIdAsync() override {
+        co_await Gate.Task();
+        co_return co_await inner_->GetUserIdAsync();
+    }
+    Runtime::Task<> StoreTokensAsync(Shared::Models::Auth::LoginResponse response) override {
+        return inner_->StoreTokensAsync(std::move(response));
+    }
+    Runtime::Task<> UpdateAccessTokenAsync(std::string accessToken) override {
+        return inner_->UpdateAccessTokenAsync(std::move(accessToken));
+    }
+    Runtime::Task<> ClearTokensAsync() override { return inner_->ClearTokensAsync(); }
+
+private:
+    std::shared_ptr<Shared::Services::ITokenStorage> inner_;
+};
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -70,6 +106,21 @@ TEST_F(LoginTest, ASignedInMemberGoesToTheStartPageWithoutTheForm) {
     EXPECT_NE(page.TryFind("[data-scope=logo-spinner]"), nullptr);
 }
 
+TEST_F(LoginTest, TheSpinnerComesFirstAndTheFormOnceNobodyIsFoundSignedIn) {
+    auto keyring = std::make_shared<GatedTokenStorage>(rig.Auth.Store);
+    rig.Service = std::make_shared<Shared::Services::AuthService>(
+        rig.Auth.Client, keyring, std::make_shared<Shared::Services::TokenManager>(), rig.Auth.Urls,
+        std::string(Shared::Testing::AuthServiceRig::AppType), rig.Auth.Device, rig.Auth.Notifier);
+    auto& page = Open();
+    EXPECT_NE(page.TryFind(".login-card [data-scope=logo-spinner]"), nullptr);
+    EXPECT_EQ(page.TryFind("form"), nullptr);
+
+    keyring->Gate.SetResult();
+    page.RunUntilIdle();
+    EXPECT_EQ(page.TryFind("[data-scope=logo-spinner]"), nullptr);
+    EXPECT_NE(page.TryFind(".login-card form #username"), nullptr);
+}
+
 TEST_F(LoginTest, SigningInSavesTheNewMembersStateNotifiesAndOpensTheStartPage) {
     auto& page = Open();
     int notified = 0;
@@ -85,7 +136,18 @@ TEST_F(LoginTest, SigningInSavesTheNewMembersStateNotifiesAndOpensTheStartPage) 
     EXPECT_GE(notified, 1);
     EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/");
     EXPECT_EQ(ErrorText(), "");
+    const auto binds = rig.Js->CallsTo(Names::ScriptFunctions::BindStorageToUser);
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].Argument<std::string>(0), "u1");
     (void)page;
+}
+
+TEST_F(LoginTest, APageStorageThatCannotBeBoundToTheMemberIsEmptied) {
+    rig.Js->Setup(std::string(Names::ScriptFunctions::BindStorageToUser)).Fails("no storage");
+    Open();
+    SignIn();
+    EXPECT_EQ(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).size(), 1u);
+    EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/");
 }
 
 TEST_F(LoginTest, TheSameUserKeepsTheLoadedStateAndADifferentOneStartsAfresh) {

@@ -6,6 +6,9 @@
 #include "host/components/layout/MainLayout.h"
 #include "web/Names.h"
 
+#include <string>
+#include <vector>
+
 namespace Velmora::Desktop::Components::Layout {
 namespace {
 
@@ -41,9 +44,40 @@ protected:
     std::size_t FocusRegistrations() {
         return rig.Js->CallsTo(Names::ScriptFunctions::RegisterFocusCallback).size();
     }
+    // The classes of the root's elements, in order (elements inside components included).
+    std::vector<std::string> TopLevelClasses() {
+        std::vector<std::string> classes;
+        CollectTopLevel(rig.Page->Document().Root(), classes);
+        return classes;
+    }
+    static void CollectTopLevel(const Velmora::Components::Testing::DomNode& node,
+                                std::vector<std::string>& classes) {
+        for (const auto& child : node.Children()) {
+            if (child->IsElement()) classes.push_back(child->GetAttribute("class").value_or(""));
+        }
+    }
+    void AnnounceUpdate() {
+        rig.Updates->Answer.UpdateAvailable = true;
+        rig.Updates->Answer.LatestVersion = "2.0.0";
+        rig.Updates->Answer.CurrentVersion = "1.0.0";
+        rig.Updates->Answer.DownloadUrl = "https://updates.example/velmora.deb";
+    }
 
     Host::Testing::ClientPageRig rig;
 };
+
+TEST_F(MainLayoutTest, RendersTheSideBarMenuThePageAndThenTheUpdateBanner) {
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    AnswerChatSettings(200, R"({"preferredLanguage":"ar"})");
+    AnnounceUpdate();
+    Open();
+    auto& page = *rig.Page;
+    EXPECT_EQ(TopLevelClasses(), (std::vector<std::string>{"rtl-support", "page", "update-banner",
+                                                           "update-banner-end"}));
+    EXPECT_NE(page.TryFind(".page > .sidebar > [data-scope=nav-menu]"), nullptr);
+    EXPECT_NE(page.TryFind(".page > main > article.content > #body"), nullptr);
+    EXPECT_EQ(rig.Updates->Checks, 1);
+}
 
 TEST_F(MainLayoutTest, ASignedOutStartLoadsTheStateAndDoesNothingElse) {
     rig.Storage->SetItems({{"Velmora.UiState", R"({"UserId":"u7"})"}});
@@ -54,6 +88,24 @@ TEST_F(MainLayoutTest, ASignedOutStartLoadsTheStateAndDoesNothingElse) {
     EXPECT_NE(page.TryFind(".page main article.content #body"), nullptr);
     EXPECT_TRUE(rig.Auth.Server->Requests().empty());
     EXPECT_EQ(FocusRegistrations(), 0u);
+    EXPECT_EQ(TopLevelClasses(), (std::vector<std::string>{"page", "update-banner-end"}));
+    // What a signed-out member asked stays in the page for the member who signs in next.
+    EXPECT_TRUE(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).empty());
+}
+
+TEST_F(MainLayoutTest, TheMemberSigningOutEmptiesThePagesSessionStorage) {
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    Open();
+    auto& page = *rig.Page;
+    rig.Hub->NotifyAuthenticationChanged();
+    page.RunUntilIdle();
+    EXPECT_TRUE(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).empty());
+
+    rig.SignOut();
+    rig.Hub->NotifyAuthenticationChanged();
+    page.RunUntilIdle();
+    EXPECT_EQ(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).size(), 1u);
+    EXPECT_EQ(page.TryFind(".sidebar"), nullptr);
 }
 
 TEST_F(MainLayoutTest, ASignedInStartRefreshesTheSessionTwiceAndRegistersTheFocusCallbackOnce) {

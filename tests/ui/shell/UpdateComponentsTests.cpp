@@ -145,6 +145,7 @@ TEST_F(UpdateComponentsTest, WithoutEnabledOrForceShowNothingIsCheckedOrShown) {
     page->AdvanceTime(5h);
     EXPECT_EQ(updates->Checks, 0);
     EXPECT_FALSE(Shown());
+    EXPECT_NE(page->TryFind(".update-banner-end"), nullptr);
 }
 
 TEST_F(UpdateComponentsTest, ForceShowShowsTheSampleUpdateWithoutChecks) {

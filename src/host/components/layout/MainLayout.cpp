@@ -5,6 +5,8 @@
 #include "host/HostRoutes.h"
 #include "runtime/http/HttpClientJson.h"
 #include "runtime/text/TextCompare.h"
+#include "ui/shell/components/UpdateNotification.h"
+#include "ui/shell/layout/NavMenu.h"
 #include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Layout {
@@ -23,24 +25,15 @@ void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
               {{"class", PageClass}, {"data-scope", "page"}, {"dir", rightToLeft ? "rtl" : "ltr"}},
               [&] {
                   if (signedIn_) {
-                      b.Element("div", {{"class", SidebarClass}}, [&] { BuildNavMenu(b); });
+                      b.Element("div", {{"class", SidebarClass}},
+                                [&] { b.Component<UI::Shared::Layout::NavMenu>(); });
                   }
                   b.Element("main", [&] {
                       b.Element("article", {{"class", articleClass_}}, [&] { b.Content(Body); });
                   });
               });
-}
-
-// Stands in for the navigation menu until the member's screens arrive: links to the screens'
-// places.
-void MainLayout::BuildNavMenu(RenderTreeBuilder& b) {
-    b.Element("nav", {{"class", "nav-menu"}}, [&] {
-        for (const auto& [address, text] :
-             {std::pair{"./", "NavMenu.Home"}, std::pair{"resources", "NavMenu.Resources"},
-              std::pair{"settings", "NavMenu.Settings"}}) {
-            b.Element("a", {{"href", address}}, (*Loc)[text]);
-        }
-    });
+    b.Component<UI::Shared::Components::UpdateNotification>(
+        [](UI::Shared::Components::UpdateNotification& banner) { banner.Enabled = true; });
 }
 
 void MainLayout::OnInitialized() {
@@ -74,7 +67,11 @@ Runtime::Task<> MainLayout::OnParametersSetAsync() {
     const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
     if (signedIn == signedIn_) co_return;
     signedIn_ = signedIn;
-    if (signedIn_) co_await LoadSessionInfo();
+    if (signedIn_) {
+        co_await LoadSessionInfo();
+    } else {
+        co_await ClearPageStorageAsync();
+    }
     StateHasChanged();
 }
 
@@ -92,10 +89,23 @@ Runtime::Task<> MainLayout::LoadSessionInfo() {
 
 Runtime::Task<> MainLayout::OnAuthenticationChangedAsync() {
     try {
-        signedIn_ = co_await AuthService->IsAuthenticatedAsync();
+        const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
+        const bool signedOut = signedIn_ && !signedIn;
+        signedIn_ = signedIn;
         if (signedIn_) co_await LoadSessionInfo();
+        if (signedOut) co_await ClearPageStorageAsync();
         co_await InvokeAsync([this] { StateHasChanged(); });
     } catch (...) {
+    }
+}
+
+// What the member kept in the page's session storage (a question asked while signed out, its
+// thread) must not reach whoever signs in next.
+Runtime::Task<> MainLayout::ClearPageStorageAsync() {
+    try {
+        co_await PageStorage->ClearAsync();
+    } catch (...) {
+        // The next sign-in binds the storage to its member, which drops another member's items.
     }
 }
 

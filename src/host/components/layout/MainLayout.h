@@ -20,14 +20,16 @@
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 #include "ui/shell/services/ILocalizationService.h"
+#include "ui/shell/services/PageStorageOwner.h"
 
 namespace Velmora::Desktop::Components::Layout {
 
-// The frame of every signed-in page: side bar, page body, text direction of the culture. It
-// keeps the session fresh: on start, when the authentication changes, when the signed-in state
-// changes between pages and whenever the window regains the focus it renews the access token
-// when needed, re-announces the unread state, saves the UI state and takes the member's
-// language from the server.
+// The frame of every signed-in page: side bar with the navigation menu, page body, update
+// banner, text direction of the culture. It keeps the session fresh: on start, when the
+// authentication changes, when the signed-in state changes between pages and whenever the
+// window regains the focus it renews the access token when needed, re-announces the unread
+// state, saves the UI state and takes the member's language from the server. When the member
+// it showed signs out, the page's session storage is emptied.
 class MainLayout : public Velmora::Components::LayoutComponentBase {
 public:
     static constexpr std::string_view PageClass = "page";
@@ -48,9 +50,7 @@ public:
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
     Velmora::Components::Inject<UI::Shared::Services::DataTransferService> DataTransfer{this};
     Velmora::Components::Inject<Shared::Services::AuthService> AuthService{this};
-    Velmora::Components::Inject<
-        Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
-        Loc{this};
+    Velmora::Components::Inject<UI::Shared::Services::PageStorageOwner> PageStorage{this};
 
     // Called by the page script whenever the window regains the focus.
     Runtime::Task<> NotifyTabFocus();
@@ -67,11 +67,11 @@ protected:
     Runtime::Task<> DisposeAsync() override;
 
 private:
-    void BuildNavMenu(Velmora::Components::RenderTreeBuilder& builder);
     void SetArticleCss();
     Runtime::Task<> LoadSessionInfo();
     Runtime::Task<> SyncLanguageFromServerAsync();
     Runtime::Task<> OnAuthenticationChangedAsync();
+    Runtime::Task<> ClearPageStorageAsync();
     Runtime::Task<> RegisterFocusCallbackAsync();
 
     std::string articleClass_{ArticleClass};

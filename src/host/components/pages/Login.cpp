@@ -190,6 +190,7 @@ Runtime::Task<> Login::HandleSuccessfulLogin() {
             co_await AuthService->HasUnreadAnnouncementsAsync());
         co_await DataTransfer->SaveToStorage();
     }
+    co_await BindPageStorageAsync(userId);
     DataTransfer->NotifyAuthenticationChanged();
 
     std::string returnUrl;
@@ -207,6 +208,25 @@ Runtime::Task<> Login::HandleSuccessfulLogin() {
         }
     }
     Navigation->NavigateTo(Host::HostRoutes::Start);
+}
+
+// The page's session storage belongs to the member who signed in: binding drops what another
+// member left there (a question asked while signed out, its thread). When it cannot be bound,
+// it is emptied instead; a page that answers neither has gone away with its storage.
+Runtime::Task<> Login::BindPageStorageAsync(std::string userId) {
+    bool bound = false;
+    try {
+        if (!userId.empty()) {
+            co_await PageStorage->BindToUserAsync(userId);
+            bound = true;
+        }
+    } catch (...) {
+    }
+    if (bound) co_return;
+    try {
+        co_await PageStorage->ClearAsync();
+    } catch (...) {
+    }
 }
 
 void Login::OpenAccountPage(AccountPage page) {

@@ -16,12 +16,14 @@
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
+#include "ui/shell/services/PageStorageOwner.h"
 
 namespace Velmora::Desktop::Components::Pages {
 
 // The sign-in screen: a user-name and password form, the system's saved passwords (offered once
 // per run and on request), and the account website's tasks in native pages. After a sign-in it
-// prepares the member's UI state and leaves for the return address or the start page.
+// prepares the member's UI state, binds the page's session storage to the member and leaves for
+// the return address or the start page.
 class Login : public Velmora::Components::ComponentBase {
 public:
     using Layout = Desktop::Components::Layout::LoginLayout;
@@ -39,6 +41,7 @@ public:
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
     Velmora::Components::Inject<Shared::Services::IWindowServices> Window{this};
     Velmora::Components::Inject<Shared::Services::IAccountPageFactory> AccountPages{this};
+    Velmora::Components::Inject<UI::Shared::Services::PageStorageOwner> PageStorage{this};
     Velmora::Components::Inject<
         Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
         Loc{this};
@@ -59,6 +62,7 @@ protected:
 private:
     Runtime::Task<> TryDomainLoginAsync();
     Runtime::Task<> HandleSuccessfulLogin();
+    Runtime::Task<> BindPageStorageAsync(std::string userId);
     void OpenAccountPage(Shared::Services::AccountPage page);
     void BuildForm(Velmora::Components::RenderTreeBuilder& builder);
     void BuildLinks(Velmora::Components::RenderTreeBuilder& builder);

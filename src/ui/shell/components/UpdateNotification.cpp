@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::string_view kCheckFailedMessage = "Checking for updates failed";
 constexpr std::string_view kDownloadFailedMessage = "Downloading the update failed";
+// The banner's closing block, rendered whether or not the banner shows; its look comes from the
+// banner's stylesheet (the page's policy refuses inline styles).
+constexpr std::string_view kEndBlock =
+    R"(<div class="update-banner-end" data-scope="update-banner" aria-hidden="true"></div>)";
 
 }  // namespace
 
@@ -167,12 +171,14 @@ bool UpdateNotification::IsInProgress() const {
 }
 
 void UpdateNotification::BuildRenderTree(RenderTreeBuilder& b) {
-    if (!isVisible_ || !updateInfo_) return;
-    if (updateInfo_->IsMandatory) {
-        BuildMandatory(b);
-    } else {
-        BuildOptional(b);
+    if (isVisible_ && updateInfo_) {
+        if (updateInfo_->IsMandatory) {
+            BuildMandatory(b);
+        } else {
+            BuildOptional(b);
+        }
     }
+    b.Markup(kEndBlock);
 }
 
 void UpdateNotification::BuildMandatory(RenderTreeBuilder& b) {
