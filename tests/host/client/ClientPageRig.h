@@ -23,6 +23,7 @@
 #include "shared/services/IAccountPageFactory.h"
 #include "shared/services/ICredentialPickerService.h"
 #include "shared/services/IUpdateService.h"
+#include "shared/services/TokenManager.h"
 #include "support/shared/FakeAppStorage.h"
 #include "support/shared/FakeWindowServices.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
@@ -111,6 +112,48 @@ struct FakeUpdateService : Shared::Services::IUpdateService {
     }
 };
 
+// A token store behind a gate: while held, reads wait until the test opens it, as the keyring
+// answers from the thread pool on a later turn of the loop.
+class GatedTokenStorage : public Shared::Services::ITokenStorage {
+public:
+    explicit GatedTokenStorage(std::shared_ptr<Shared::Services::ITokenStorage> inner)
+        : inner_(std::move(inner)) {}
+
+    void Hold() {
+        held_ = true;
+        gate_ = Runtime::TaskCompletionSource<>();
+    }
+    void Open() {
+        held_ = false;
+        gate_.TrySetResult();
+    }
+
+    Runtime::Task<std::optional<std::string>> GetAccessTokenAsync() override {
+        if (held_) co_await gate_.Task();
+        co_return co_await inner_->GetAccessTokenAsync();
+    }
+    Runtime::Task<std::optional<std::string>> GetRefreshTokenAsync() override {
+        if (held_) co_await gate_.Task();
+        co_return co_await inner_->GetRefreshTokenAsync();
+    }
+    Runtime::Task<std::optional<std::string>> GetUserIdAsync() override {
+        if (held_) co_await gate_.Task();
+        co_return co_await inner_->GetUserIdAsync();
+    }
+    Runtime::Task<> StoreTokensAsync(Shared::Models::Auth::LoginResponse response) override {
+        return inner_->StoreTokensAsync(std::move(response));
+    }
+    Runtime::Task<> UpdateAccessTokenAsync(std::string accessToken) override {
+        return inner_->UpdateAccessTokenAsync(std::move(accessToken));
+    }
+    Runtime::Task<> ClearTokensAsync() override { return inner_->ClearTokensAsync(); }
+
+private:
+    std::shared_ptr<Shared::Services::ITokenStorage> inner_;
+    bool held_ = true;
+    Runtime::TaskCompletionSource<> gate_;
+};
+
 // Both named clients on the rig's fake server.
 struct FakeClientFactory : Runtime::IHttpClientFactory {
     std::shared_ptr<Runtime::HttpClient> Client;
@@ -173,6 +216,15 @@ struct ClientPageRig {
         Runtime::FireAndForget(Auth.Store->StoreTokensAsync(Shared::Testing::Session(
                                    std::move(accessToken), "refresh-1", std::move(userId))),
                                "storing a test session");
+    }
+
+    // The page's AuthService reads the stored session through a gate (held at first).
+    std::shared_ptr<GatedTokenStorage> UseGatedKeyring() {
+        auto keyring = std::make_shared<GatedTokenStorage>(Auth.Store);
+        Service = std::make_shared<Shared::Services::AuthService>(
+            Auth.Client, keyring, std::make_shared<Shared::Services::TokenManager>(), Auth.Urls,
+            std::string(Shared::Testing::AuthServiceRig::AppType), Auth.Device, Auth.Notifier);
+        return keyring;
     }
 
     void SignOut() {

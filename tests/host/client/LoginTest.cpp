@@ -2,8 +2,6 @@
 
 #include "ClientPageRig.h"
 #include "host/components/pages/Login.h"
-#include "runtime/tasks/TaskCompletionSource.h"
-#include "shared/services/TokenManager.h"
 #include "ui/shell/services/UiStorageKeys.h"
 #include "web/Names.h"
 
@@ -16,39 +14,6 @@ using Shared::Testing::FakeAnswer;
 using Shared::Testing::MakeToken;
 using Shared::Testing::SentRequest;
 using Velmora::Components::Testing::TestRenderer;
-
-// The rig's token store behind a gate: reads answer once the test opens it, as the keyring
-// answers on a later turn of the loop.
-class GatedTokenStorage : public Shared::Services::ITokenStorage {
-public:
-    explicit GatedTokenStorage(std::shared_ptr<Shared::Services::ITokenStorage> inner)
-        : inner_(std::move(inner)) {}
-
-    Runtime::TaskCompletionSource<> Gate;
-
-    Runtime::Task<std::optional<std::string>> GetAccessTokenAsync() override {
-        co_await Gate.Task();
-        co_return co_await inner_->GetAccessTokenAsync();
-    }
-    Runtime::Task<std::optional<std::string>> GetRefreshTokenAsync() override {
-        co_await Gate.Task();
-        co_return co_await inner_->GetRefreshTokenAsync();
-    }
-    Runtime::Task<std::optional<std::string>> GetUserIdAsync() override {
-        co_await Gate.Task();
-        co_return co_await inner_->GetUserIdAsync();
-    }
-    Runtime::Task<> StoreTokensAsync(Shared::Models::Auth::LoginResponse response) override {
-        return inner_->StoreTokensAsync(std::move(response));
-    }
-    Runtime::Task<> UpdateAccessTokenAsync(std::string accessToken) override {
-        return inner_->UpdateAccessTokenAsync(std::move(accessToken));
-    }
-    Runtime::Task<> ClearTokensAsync() override { return inner_->ClearTokensAsync(); }
-
-private:
-    std::shared_ptr<Shared::Services::ITokenStorage> inner_;
-};
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -107,15 +72,12 @@ TEST_F(LoginTest, ASignedInMemberGoesToTheStartPageWithoutTheForm) {
 }
 
 TEST_F(LoginTest, TheSpinnerComesFirstAndTheFormOnceNobodyIsFoundSignedIn) {
-    auto keyring = std::make_shared<GatedTokenStorage>(rig.Auth.Store);
-    rig.Service = std::make_shared<Shared::Services::AuthService>(
-        rig.Auth.Client, keyring, std::make_shared<Shared::Services::TokenManager>(), rig.Auth.Urls,
-        std::string(Shared::Testing::AuthServiceRig::AppType), rig.Auth.Device, rig.Auth.Notifier);
+    auto keyring = rig.UseGatedKeyring();
     auto& page = Open();
     EXPECT_NE(page.TryFind(".login-card [data-scope=logo-spinner]"), nullptr);
     EXPECT_EQ(page.TryFind("form"), nullptr);
 
-    keyring->Gate.SetResult();
+    keyring->Open();
     page.RunUntilIdle();
     EXPECT_EQ(page.TryFind("[data-scope=logo-spinner]"), nullptr);
     EXPECT_NE(page.TryFind(".login-card form #username"), nullptr);

@@ -192,6 +192,27 @@ TEST_F(MainLayoutTest, AfterRemovalNavigationAndAuthenticationChangesNoLongerRea
     EXPECT_EQ(layout->ArticleCss(), "content");
 }
 
+// A refresh still running when the page drops the layout (the page ends, the window closes)
+// finishes on a layout that nothing else holds.
+TEST_F(MainLayoutTest, ARefreshOutlivingThePageFindsTheLayoutStillThere) {
+    auto keyring = rig.UseGatedKeyring();
+    keyring->Open();
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    auto layout = Open();
+    const auto callback =
+        rig.Js->CallsTo(Names::ScriptFunctions::RegisterFocusCallback).at(0).CallbackArgument(0);
+
+    keyring->Hold();
+    rig.Hub->NotifyAuthenticationChanged();
+    auto focus =
+        rig.Js->InvokeCallbackAsync(callback, std::string(Names::CallbackMethods::NotifyTabFocus));
+    rig.Page->Remove(*layout);
+    layout.reset();
+    keyring->Open();
+    rig.Page->RunUntilIdle();
+    EXPECT_TRUE(focus.IsCompleted());
+}
+
 TEST(LoginLayoutTest, FramesThePageWithoutTheSideBar) {
     Host::Testing::ClientPageRig rig;
     auto& page = rig.Start();

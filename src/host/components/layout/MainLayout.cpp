@@ -87,7 +87,11 @@ Runtime::Task<> MainLayout::LoadSessionInfo() {
     }
 }
 
+// The refreshes below start from events and from the page and wait for the keyring (on the
+// thread pool) or the server; the page may drop the layout meanwhile (a new page, the window
+// closing), so each keeps the layout alive until it ends.
 Runtime::Task<> MainLayout::OnAuthenticationChangedAsync() {
+    const auto keepAlive = shared_from_this();
     try {
         const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
         const bool signedOut = signedIn_ && !signedIn;
@@ -127,11 +131,13 @@ Runtime::Task<> MainLayout::RegisterFocusCallbackAsync() {
 }
 
 Runtime::Task<> MainLayout::NotifyTabFocus() {
+    const auto keepAlive = shared_from_this();
     co_await LoadSessionInfo();
     co_await InvokeAsync([this] { StateHasChanged(); });
 }
 
 Runtime::Task<> MainLayout::SyncLanguageFromServerAsync() {
+    const auto keepAlive = shared_from_this();
     try {
         auto client =
             HttpClientFactory->CreateClient(Host::HostComposition::AuthenticatedClientName);

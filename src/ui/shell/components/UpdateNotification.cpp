@@ -56,6 +56,8 @@ void UpdateNotification::StartTimer(std::chrono::milliseconds firstTick) {
 }
 
 Runtime::Task<> UpdateNotification::CheckForUpdates() {
+    // A timer's check may outlive the banner's place in the page: it keeps the banner alive.
+    const auto keepAlive = shared_from_this();
     Logger->LogInformation("Checking for updates");
     std::exception_ptr failure;
     try {
