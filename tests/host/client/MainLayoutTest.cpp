@@ -160,6 +160,19 @@ TEST_F(MainLayoutTest, TheServersLanguageIsTakenAndRightToLeftFlipsTheFrame) {
     EXPECT_NE(page.TryFind(".rtl-support"), nullptr);
 }
 
+TEST_F(MainLayoutTest, ALanguageChosenElsewhereTurnsTheFrame) {
+    rig.StoreSession(MakeToken(R"("sub":"u1")"));
+    Open();
+    auto& page = *rig.Page;
+    page.Dispatcher().RunUntilComplete(rig.Localization->SetCultureAsync("ar"));
+    page.RunUntilIdle();
+    EXPECT_EQ(page.Find(".page").GetAttribute("dir").value_or(""), "rtl");
+    page.Dispatcher().RunUntilComplete(rig.Localization->SetCultureAsync("en"));
+    page.RunUntilIdle();
+    EXPECT_EQ(page.Find(".page").GetAttribute("dir").value_or(""), "ltr");
+    EXPECT_EQ(page.TryFind(".rtl-support"), nullptr);
+}
+
 TEST_F(MainLayoutTest, NoLanguageChangeForAFailedEmptyOrUnusableAnswer) {
     const std::pair<int, const char*> cases[] = {
         {500, R"({"preferredLanguage":"ar"})"},

@@ -45,6 +45,10 @@ void MainLayout::OnInitialized() {
     authenticationChanged_ = DataTransfer->OnAuthenticationChanged.Subscribe([this] {
         Runtime::FireAndForget(OnAuthenticationChangedAsync(), "refreshing the session");
     });
+    // A language chosen anywhere (the selector, the server's preference) turns the whole frame,
+    // not only the components that follow the culture themselves.
+    cultureChanged_ = LocalizationService->OnCultureChanged().Subscribe(
+        [this] { Runtime::FireAndForget(InvokeAsync([this] { StateHasChanged(); }), "redraw"); });
     SetArticleCss();
 }
 
@@ -159,6 +163,7 @@ Runtime::Task<> MainLayout::DisposeAsync() {
     if (callbackReference_) callbackReference_->Dispose();
     locationChanged_.Reset();
     authenticationChanged_.Reset();
+    cultureChanged_.Reset();
     co_return;
 }
 

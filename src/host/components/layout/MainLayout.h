@@ -28,8 +28,9 @@ namespace Velmora::Desktop::Components::Layout {
 // banner, text direction of the culture. It keeps the session fresh: on start, when the
 // authentication changes, when the signed-in state changes between pages and whenever the
 // window regains the focus it renews the access token when needed, re-announces the unread
-// state, saves the UI state and takes the member's language from the server. When the member
-// it showed signs out, the page's session storage is emptied.
+// state, saves the UI state and takes the member's language from the server. It follows every
+// change of the culture (the text direction with it). When the member it showed signs out, the
+// page's session storage is emptied.
 class MainLayout : public Velmora::Components::LayoutComponentBase {
 public:
     static constexpr std::string_view PageClass = "page";
@@ -80,6 +81,7 @@ private:
     std::optional<Velmora::Components::CallbackReference<MainLayout>> callbackReference_;
     Runtime::EventSubscription locationChanged_;
     Runtime::EventSubscription authenticationChanged_;
+    Runtime::EventSubscription cultureChanged_;
 };
 
 BOOST_DESCRIBE_STRUCT(MainLayout::ChatSettingsResponse, (), (PreferredLanguage))

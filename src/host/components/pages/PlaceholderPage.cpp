@@ -1,6 +1,8 @@
 #include "host/components/pages/PlaceholderPage.h"
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/shell/components/LanguageSelector.h"
+#include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Pages {
 
@@ -19,6 +21,10 @@ void PlaceholderPage::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b)
     b.Element("section", {{"class", "placeholder-page"}, {"data-route", route}}, [&] {
         b.Element("h1", {}, (*Loc)["Placeholder.Title"]);
         b.Element("p", {}, (*Loc)["Placeholder.NotBuilt"]);
+        // The settings screen's language choice is offered already.
+        if (route == "/" + std::string(Velmora::Names::Routes::Settings)) {
+            b.Component<UI::Shared::Components::LanguageSelector>();
+        }
     });
 }
 
