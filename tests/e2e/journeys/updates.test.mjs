@@ -1,0 +1,100 @@
+// Updates and start at login in the real client: the update banner of the main layout when the dev
+// server announces a newer version, and a start with the start-at-login marker, whose window hides
+// about 500 ms after it appears until a second launch shows it again.
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
+import { afterEach, beforeEach, describe, it } from 'node:test';
+
+import { devServer, seedKeyring, startClient } from '../client.mjs';
+
+const run = promisify(execFile);
+const SERVICE = 'org.velmora.Client';
+const SCHEMA = 'org.velmora.Client.Secret';
+// The window's title (the application's display name).
+const WINDOW_TITLE = 'Velmora';
+
+let session;
+let started = [];
+
+async function seedSession(userName) {
+  const issued = await devServer.session(userName);
+  const stored = { access_token: issued.accessToken, refresh_token: issued.refreshToken, user_id: issued.userId };
+  for (const [key, secret] of Object.entries(stored)) {
+    await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key }, secret);
+  }
+}
+
+// The client started directly (a start at login is no WebDriver session); ended by its PID.
+function launch(args) {
+  const child = spawn(process.env.VELMORA_E2E_CLIENT, args, { stdio: 'ignore' });
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  started.push(child);
+  return { child, exited };
+}
+
+// The X map state of the client's main window ("IsViewable", "IsUnMapped"), or null before it exists.
+async function windowState() {
+  try {
+    const { stdout } = await run('xwininfo', ['-name', WINDOW_TITLE]);
+    return /Map State: (\w+)/.exec(stdout)?.[1] ?? null;
+  } catch {
+    return null;
+  }
+}
+
+async function waitForWindow(state, what, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if ((await windowState()) === state) return Date.now();
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+beforeEach(async () => {
+  await devServer.reset();
+});
+
+afterEach(async () => {
+  await session?.quit().catch(() => {});
+  session = undefined;
+  for (const child of started) child.kill('SIGTERM');
+  await Promise.all(started.map((child) => (child.exitCode === null ? new Promise((r) => child.on('exit', r)) : null)));
+  started = [];
+});
+
+describe('the update banner', () => {
+  it('shows after the page when the server announces a newer version', async () => {
+    await seedSession('member');
+    session = await startClient();
+    await session.waitFor('the banner', () =>
+      session.execute('return document.querySelector(".update-banner") !== null'), 30000);
+    const order = await session.execute(`
+      const page = document.querySelector('.page');
+      const banner = document.querySelector('.update-banner');
+      return Boolean(page.compareDocumentPosition(banner) & Node.DOCUMENT_POSITION_FOLLOWING)
+        && !page.contains(banner);`);
+    assert.ok(order, 'the banner follows the page container');
+    const version = await session.execute('return document.querySelector(".update-banner__version").textContent');
+    assert.match(version, /9\.9\.0/);
+    const notes = await session.execute('return document.querySelector(".update-banner__notes").innerHTML');
+    assert.ok(notes.includes('&lt;b&gt;'), 'release notes are text');
+  });
+});
+
+describe('a start at login', () => {
+  it('hides the window after it appeared, and a second launch shows it', async () => {
+    const startedAt = Date.now();
+    const first = launch(['--started-at-login']);
+    const shownAt = await waitForWindow('IsViewable', 'the window to appear');
+    const hiddenAt = await waitForWindow('IsUnMapped', 'the window to hide', 10000);
+    assert.ok(hiddenAt - startedAt >= 500, 'hidden no sooner than 500 ms after the start');
+    console.log(`window seen ${shownAt - startedAt} ms after the start, hidden ${hiddenAt - shownAt} ms later`);
+
+    const second = launch([]);
+    assert.equal(await second.exited, 0, 'the second launch hands over and ends');
+    await waitForWindow('IsViewable', 'the window to show again', 10000);
+    assert.equal(first.child.exitCode, null, 'the first client still runs');
+  });
+});
