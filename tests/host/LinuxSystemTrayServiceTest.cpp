@@ -67,6 +67,25 @@ TEST(LinuxSystemTrayServiceTest, TheMarkerAnywhereInTheCommandLineMeansAStartAtL
     EXPECT_FALSE(rig.Start()->WasLaunchedAtStartup());
 }
 
+// The client may quit while the first run's entry is still being written on the thread pool.
+TEST(LinuxSystemTrayServiceTest, AFirstRunRegistrationOutlivingTheServiceFinishesAlone) {
+    TrayRig rig;
+    Runtime::Task<> registration;
+    {
+        LinuxSystemTrayService service(
+            LinuxSystemTrayService::Options{.Preferences = rig.preferences,
+                                            .Entry = AutostartEntry(rig.entryPath),
+                                            .Program = "/opt/velmora/velmora",
+                                            .ApplicationName = "Velmora",
+                                            .CommandLine = {"/opt/velmora/velmora"},
+                                            .UiDispatcher = &rig.ui});
+        registration = service.FirstRunRegistration();
+    }
+    rig.ui.RunUntilComplete(registration);
+    EXPECT_TRUE(AutostartEntry(rig.entryPath).IsEnabled());
+    EXPECT_EQ(rig.preferences->Get(std::string(LinuxSystemTrayService::FirstRunKey)), "true");
+}
+
 TEST(LinuxSystemTrayServiceTest, TheFirstRunRegistersOnceAndLaterRunsKeepTheUsersChoice) {
     TrayRig rig;
     auto first = rig.Start();

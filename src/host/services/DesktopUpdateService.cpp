@@ -71,7 +71,8 @@ DesktopUpdateService::DesktopUpdateService(
     : clients_(std::move(clients)),
       urls_(std::move(urls)),
       device_(std::move(device)),
-      platform_(std::move(platform)) {}
+      platform_(std::move(platform)),
+      uiLink_(platform_.UiDispatcher != nullptr ? platform_.UiDispatcher->Link() : nullptr) {}
 
 bool DesktopUpdateService::IsAllowedAddress(std::string_view uri, bool allowLoopbackHttp) {
     const auto parts = Linux::UriParts::Parse(uri);
@@ -255,8 +256,8 @@ Runtime::Task<> DesktopUpdateService::LaunchInstallerAndExitAsync(
         }
         platform_.OpenInstaller(file->Path());
         if (platform_.Quit) {
-            if (platform_.UiDispatcher != nullptr) {
-                platform_.UiDispatcher->Post(platform_.Quit);
+            if (uiLink_ != nullptr) {
+                uiLink_->Post(platform_.Quit);
             } else {
                 platform_.Quit();
             }

@@ -104,6 +104,8 @@ private:
     std::shared_ptr<Shared::Services::IApiUrlBuilder> urls_;
     std::shared_ptr<Shared::Services::IDeviceInfoService> device_;
     Platform platform_;
+    // Reaches the UI thread only while its dispatcher exists.
+    std::shared_ptr<Runtime::DispatcherLink> uiLink_;
 };
 
 }  // namespace Velmora::Host::Services

@@ -6,8 +6,13 @@ namespace Velmora::Host::Services {
 
 LinuxSystemTrayService::LinuxSystemTrayService(Options options)
     : options_(std::move(options)),
+      uiLink_(options_.UiDispatcher != nullptr ? options_.UiDispatcher->Link() : nullptr),
       launchedAtStartup_(HasStartAtLoginMarker(options_.CommandLine)) {
-    firstRun_ = RegisterOnFirstRunAsync();
+    if (IsFirstRun(*options_.Preferences)) {
+        firstRun_ = RegisterOnFirstRunAsync(options_.Preferences, SetEntryEnabledAsync(true));
+    } else {
+        firstRun_ = Runtime::CompletedTask();
+    }
     Runtime::FireAndForget(firstRun_, "registering the client to start at login");
 }
 
@@ -21,39 +26,40 @@ bool LinuxSystemTrayService::HasStartAtLoginMarker(const std::vector<std::string
     return false;
 }
 
-bool LinuxSystemTrayService::IsFirstRun() const {
+bool LinuxSystemTrayService::IsFirstRun(Linux::PreferencesFile& preferences) {
     try {
-        return !options_.Preferences->Get(std::string(FirstRunKey)).has_value();
+        return !preferences.Get(std::string(FirstRunKey)).has_value();
     } catch (...) {
         return false;  // an unreadable store is no reason to register again
     }
 }
 
-void LinuxSystemTrayService::MarkFirstRunDone() const {
+void LinuxSystemTrayService::MarkFirstRunDone(Linux::PreferencesFile& preferences) {
     try {
-        options_.Preferences->Set(std::string(FirstRunKey), "true");
+        preferences.Set(std::string(FirstRunKey), "true");
     } catch (...) {
         // Without the key the next start registers again, which changes nothing.
     }
 }
 
-Runtime::Task<> LinuxSystemTrayService::RegisterOnFirstRunAsync() {
-    if (!IsFirstRun()) co_return;
-    const bool registered = co_await SetEntryEnabledAsync(true);
-    if (registered) MarkFirstRunDone();
+Runtime::Task<> LinuxSystemTrayService::RegisterOnFirstRunAsync(
+    std::shared_ptr<Linux::PreferencesFile> preferences, Runtime::Task<bool> registration) {
+    const bool registered = co_await registration;
+    if (registered) MarkFirstRunDone(*preferences);
 }
 
 bool LinuxSystemTrayService::IsStartWithWindowsEnabled() const {
     return options_.Entry.IsEnabled();
 }
 
-bool LinuxSystemTrayService::SetEntryEnabled(bool enabled) const {
+bool LinuxSystemTrayService::SetEntryEnabled(const Linux::AutostartEntry& entry,
+                                             const std::string& name,
+                                             const std::filesystem::path& program, bool enabled) {
     try {
         if (enabled) {
-            options_.Entry.Write(options_.ApplicationName, options_.Program,
-                                 {std::string(StartedAtLoginMarker)});
+            entry.Write(name, program, {std::string(StartedAtLoginMarker)});
         } else {
-            options_.Entry.Remove();
+            entry.Remove();
         }
         return true;
     } catch (...) {
@@ -63,7 +69,8 @@ bool LinuxSystemTrayService::SetEntryEnabled(bool enabled) const {
 
 Runtime::Task<bool> LinuxSystemTrayService::SetEntryEnabledAsync(bool enabled) {
     return Runtime::ThreadPool::Shared().RunAsync(
-        [this, enabled] { return SetEntryEnabled(enabled); });
+        [entry = options_.Entry, name = options_.ApplicationName, program = options_.Program,
+         enabled] { return SetEntryEnabled(entry, name, program, enabled); });
 }
 
 Runtime::Task<bool> LinuxSystemTrayService::SetStartWithWindowsAsync(bool enabled) {
@@ -89,8 +96,8 @@ std::shared_ptr<Shared::Services::IWindowServices> LinuxSystemTrayService::KeptW
 }
 
 void LinuxSystemTrayService::OnUiThread(std::function<void()> work) const {
-    if (options_.UiDispatcher != nullptr) {
-        options_.UiDispatcher->Post(std::move(work));
+    if (uiLink_ != nullptr) {
+        uiLink_->Post(std::move(work));
     } else {
         work();
     }

@@ -67,15 +67,23 @@ public:
     Runtime::Task<> FirstRunRegistration() const { return firstRun_; }
 
 private:
-    Runtime::Task<> RegisterOnFirstRunAsync();
-    bool IsFirstRun() const;
-    void MarkFirstRunDone() const;
+    // Holds what it needs by value: the client may quit (and the service go) while the entry is
+    // being written on the thread pool.
+    static Runtime::Task<> RegisterOnFirstRunAsync(
+        std::shared_ptr<Linux::PreferencesFile> preferences, Runtime::Task<bool> registration);
+    static bool IsFirstRun(Linux::PreferencesFile& preferences);
+    static void MarkFirstRunDone(Linux::PreferencesFile& preferences);
     Runtime::Task<bool> SetEntryEnabledAsync(bool enabled);
-    bool SetEntryEnabled(bool enabled) const;
+    // Works on copies of the entry's values: it runs on the thread pool and may outlive the
+    // service when the client quits meanwhile.
+    static bool SetEntryEnabled(const Linux::AutostartEntry& entry, const std::string& name,
+                                const std::filesystem::path& program, bool enabled);
     std::shared_ptr<Shared::Services::IWindowServices> KeptWindow() const;
     void OnUiThread(std::function<void()> work) const;
 
     Options options_;
+    // Reaches the UI thread only while its dispatcher exists.
+    std::shared_ptr<Runtime::DispatcherLink> uiLink_;
     const bool launchedAtStartup_;
     std::atomic<bool> minimizeToTray_ = true;
     Runtime::Event<std::string> settingChanged_;
