@@ -85,6 +85,8 @@ describe('the update banner', () => {
 
 describe('a start at login', () => {
   it('hides the window after it appeared, and a second launch shows it', async () => {
+    // The window of an earlier client must be gone first: windows are found by their title.
+    await waitForWindow(null, 'no window of an earlier client', 10000);
     const startedAt = Date.now();
     const first = launch(['--started-at-login']);
     const shownAt = await waitForWindow('IsViewable', 'the window to appear');
