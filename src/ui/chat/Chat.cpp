@@ -13,6 +13,7 @@
 #include "runtime/tasks/TaskCombinators.h"
 #include "runtime/text/UriEscape.h"
 #include "shared/models/chat/RenameThreadDTO.h"
+#include "ui/answers/ChatMessageItem.h"
 #include "ui/chat/ChatHeader.h"
 #include "ui/chat/ChatMessageList.h"
 #include "ui/chat/ChatStreamFormat.h"
@@ -31,6 +32,7 @@ using Velmora::Shared::Models::Chat::MessageProgressPhase;
 using Velmora::Shared::Models::Chat::MessageRole;
 using Velmora::Shared::Models::Chat::MessageType;
 namespace Functions = Names::ScriptFunctions;
+using UI::Shared::Components::Chat::ChatMessageItem;
 
 // Between the thread-messages path and the thread id.
 constexpr std::string_view kThreadQuery = "?threadId=";
@@ -115,7 +117,7 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
     if (chatInput_) chatInput_->SetSending(true);
     DataTransfer->RaiseChatStreamStarted();
     inProgressMessage_ = std::make_shared<MessageDTO>(MessageRole::Assistant, "");
-    inProgressPhases_ = std::make_shared<std::vector<ProgressPhase>>();
+    inProgressPhases_ = std::make_shared<const std::vector<ProgressPhase>>();
     currentStreamId_ = Runtime::Guid::NewGuid();
     const std::string streamId = currentStreamId_.ToString();
     co_await RenderAsync();
@@ -155,7 +157,7 @@ Runtime::Task<> Chat::OnStreamUpdate(std::string itemJson, std::string streamId)
         case MessageType::Delta:
             inProgressMessage_->Text =
                 inProgressMessage_->Text.value_or("") + item->Text.value_or("");
-            ChatMessageItem::NotifyChanged(inProgressMessage_);
+            ChatMessageItem::NotifyChanged(*inProgressMessage_);
             break;
         default:
             conversation_->push_back(item);
@@ -170,13 +172,17 @@ bool Chat::TryHandleProgressEvent(const std::string& text) {
     if (!event) return false;
     const auto* phase = StringMember(*event, ChatStreamFormat::PhaseMember);
     if (phase == nullptr) return true;
-    std::optional<std::string> payload;
+    std::optional<boost::json::value> payload;
     if (const auto* value = event->if_contains(ChatStreamFormat::PayloadMember);
         value != nullptr && !value->is_null()) {
-        payload = boost::json::serialize(*value);
+        payload = *value;
     }
-    if (!inProgressPhases_) inProgressPhases_ = std::make_shared<std::vector<ProgressPhase>>();
-    inProgressPhases_->push_back({std::string(*phase), std::move(payload)});
+    // A new list each time, so the chip strip sees its parameter change.
+    auto phases = inProgressPhases_
+                      ? std::make_shared<std::vector<ProgressPhase>>(*inProgressPhases_)
+                      : std::make_shared<std::vector<ProgressPhase>>();
+    phases->push_back({std::string(*phase), std::move(payload)});
+    inProgressPhases_ = std::move(phases);
     return true;
 }
 
@@ -187,7 +193,7 @@ bool Chat::TryHandleFinalText(const std::string& text) {
     if (const auto* finalText = StringMember(*event, ChatStreamFormat::FinalTextMember);
         finalText != nullptr && !finalText->empty()) {
         inProgressMessage_->Text = std::string(*finalText);
-        ChatMessageItem::NotifyChanged(inProgressMessage_);
+        ChatMessageItem::NotifyChanged(*inProgressMessage_);
     }
     return true;
 }
@@ -197,7 +203,10 @@ void Chat::FileAnswerInProgress(bool keepPhases) {
     if (keepPhases && inProgressPhases_ && !inProgressPhases_->empty()) {
         std::vector<MessageProgressPhase> phases;
         for (const auto& phase : *inProgressPhases_)
-            phases.push_back({phase.Phase, phase.PayloadJson});
+            phases.push_back(
+                {phase.Phase,
+                 phase.Payload ? std::optional<std::string>(boost::json::serialize(*phase.Payload))
+                               : std::nullopt});
         inProgressMessage_->ProgressPhases = std::move(phases);
     }
     conversation_->push_back(inProgressMessage_);

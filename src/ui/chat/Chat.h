@@ -22,6 +22,7 @@
 #include "shared/services/ApiClientNames.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
+#include "ui/chat/ChatMessageList.h"
 #include "ui/chat/ChatStandIns.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
@@ -128,7 +129,7 @@ private:
     // Conversation state.
     std::shared_ptr<MessageList> conversation_ = std::make_shared<MessageList>();
     MessagePtr inProgressMessage_;
-    std::shared_ptr<std::vector<ProgressPhase>> inProgressPhases_;
+    std::shared_ptr<const std::vector<ProgressPhase>> inProgressPhases_;
     Runtime::Guid currentStreamId_{};
     std::optional<std::string> streamNotice_;
     Velmora::Components::CallbackReference<Chat> callbackReference_;

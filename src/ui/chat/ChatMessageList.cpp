@@ -4,10 +4,13 @@
 
 #include "components/RenderKey.h"
 #include "components/RenderTreeBuilder.h"
+#include "ui/answers/ChatMessageItem.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
 
+using UI::Shared::Components::Chat::ChatMessageItem;
+using UI::Shared::Components::Chat::ProgressChipStrip;
 using Velmora::Shared::Models::Chat::MessageRole;
 
 bool ChatMessageList::IsEmpty() const {

@@ -21,37 +21,6 @@ namespace Velmora::UI::Chat {
 
 using MessagePtr = std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>;
 
-// One progress event of the answer in progress: its phase and optional JSON payload text.
-struct ProgressPhase {
-    std::string Phase;
-    std::optional<std::string> PayloadJson;
-};
-
-// One message of the transcript. Items register per message object, so that a streamed delta
-// re-renders only the item that shows the answer in progress.
-class ChatMessageItem : public Velmora::Components::ComponentBase {
-public:
-    MessagePtr Message;
-    bool InProgress = false;
-
-    // Asks the live item showing `message` to render again; nothing when none shows it.
-    static void NotifyChanged(const MessagePtr& message);
-
-protected:
-    void OnInitialized() override;
-    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override;
-};
-
-// The progress chips of the answer in progress.
-class ProgressChipStrip : public Velmora::Components::ComponentBase {
-public:
-    std::shared_ptr<std::vector<ProgressPhase>> Phases;
-    bool IsActive = false;
-
-protected:
-    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override;
-};
-
 class ChatInput : public Velmora::Components::ComponentBase {
 public:
     Velmora::Components::EventCallback<MessagePtr> OnSend;

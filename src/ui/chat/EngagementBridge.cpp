@@ -1,57 +1,12 @@
 #include "ui/chat/EngagementBridge.h"
 
-#include <array>
-
 #include "runtime/http/HttpClient.h"
-#include "runtime/text/UriEscape.h"
+#include "ui/answers/CitationRoute.h"
 #include "ui/chat/Chat.h"
 #include "ui/chat/ScriptBridgeRegistration.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
-
-namespace {
-
-// Removed from both ends of a quote before it becomes a search phrase.
-constexpr std::array<std::string_view, 8> kQuoteEnds{" ",      "\"",     "'",      "\u201C",
-                                                     "\u201D", "\u2018", "\u2019", "\u2026"};
-constexpr std::size_t kMaxPhraseLength = 200;
-constexpr std::size_t kMinCutAtSpace = 50;
-
-std::string TrimQuoteEnds(std::string text) {
-    for (bool trimmed = true; trimmed && !text.empty();) {
-        trimmed = false;
-        for (const auto end : kQuoteEnds) {
-            if (text.starts_with(end)) {
-                text.erase(0, end.size());
-                trimmed = true;
-            }
-            if (text.ends_with(end)) {
-                text.erase(text.size() - end.size());
-                trimmed = true;
-            }
-        }
-    }
-    return text;
-}
-
-// At most 200 characters (whole UTF-8 sequences), cut back to the last space after position 50.
-std::string CapPhrase(const std::string& text) {
-    std::size_t characters = 0;
-    std::size_t cut = 0;
-    for (; cut < text.size(); ++cut) {
-        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80 &&
-            characters++ == kMaxPhraseLength)
-            break;
-    }
-    if (cut >= text.size()) return text;
-    std::string capped = text.substr(0, cut);
-    const auto space = capped.rfind(' ');
-    if (space != std::string::npos && space > kMinCutAtSpace) capped.resize(space);
-    return capped;
-}
-
-}  // namespace
 
 void EngagementBridge::DescribeInvokables(
     Velmora::Components::InvokableMethods<EngagementBridge>& methods) {
@@ -97,24 +52,6 @@ Runtime::Task<std::optional<std::string>> EngagementBridge::FetchFigureAnnotatio
     }
 }
 
-std::optional<std::string> EngagementBridge::SearchPhraseOf(
-    const std::optional<std::string>& quote) {
-    if (!quote) return std::nullopt;
-    return CapPhrase(TrimQuoteEnds(*quote));
-}
-
-std::string EngagementBridge::ViewerRoute(int resourceId, std::optional<int> resourceVersionId,
-                                          std::optional<int> pageNumber,
-                                          const std::optional<std::string>& searchPhrase) {
-    std::string route =
-        std::string(Names::Routes::ViewResource) + "?Id=" + std::to_string(resourceId) +
-        "&Page=" + (pageNumber ? std::to_string(*pageNumber) : std::string()) + "&Search=" +
-        (searchPhrase ? Runtime::UriEscape::FormUrlEncode(*searchPhrase) : std::string());
-    if (resourceVersionId && *resourceVersionId > 0)
-        route += "&VersionId=" + std::to_string(*resourceVersionId);
-    return route;
-}
-
 Runtime::Task<bool> EngagementBridge::OpenCitationInViewer(int resourceId,
                                                            std::optional<int> resourceVersionId,
                                                            std::optional<int> pageNumber,
@@ -122,8 +59,12 @@ Runtime::Task<bool> EngagementBridge::OpenCitationInViewer(int resourceId,
                                                            std::optional<std::string> title) {
     if (resourceId <= 0) co_return false;
     try {
-        const auto phrase = SearchPhraseOf(quote);
-        const std::string route = ViewerRoute(resourceId, resourceVersionId, pageNumber, phrase);
+        using UI::Shared::Components::Chat::CitationRoute;
+        const auto phrase = CitationRoute::SearchPhrase(quote);
+        // A version of 0 or less names no version.
+        if (resourceVersionId && *resourceVersionId <= 0) resourceVersionId.reset();
+        const std::string route =
+            CitationRoute::Build(resourceId, pageNumber, phrase, resourceVersionId);
         auto& hub = *DataTransfer;
         hub.OpenResourceId = resourceId;
         hub.OpenResourceTitle = title;

@@ -40,13 +40,6 @@ public:
                                              std::optional<std::string> quote,
                                              std::optional<std::string> title);
 
-    // The viewer route of a citation: resource, page, search phrase and, when above 0, version.
-    static std::string ViewerRoute(int resourceId, std::optional<int> resourceVersionId,
-                                   std::optional<int> pageNumber,
-                                   const std::optional<std::string>& searchPhrase);
-    // The quote without the quotation marks and spaces around it, capped for a search.
-    static std::optional<std::string> SearchPhraseOf(const std::optional<std::string>& quote);
-
 protected:
     Runtime::Task<> OnAfterRenderAsync(bool firstRender) override;
     Runtime::Task<> DisposeAsync() override;

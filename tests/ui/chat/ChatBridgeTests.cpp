@@ -46,12 +46,15 @@ TEST_F(ChatBridgeTest, OpensACitationInTheViewerAfterHidingTheBubble) {
     EXPECT_EQ(hub->OpenResourceCoverImageUrl, "https://cdn.example.org/4.png");
     EXPECT_EQ(js->CallsTo(Names::ScriptFunctions::HideChatBubble).at(0).Argument<std::string>(0),
               Names::ElementIds::ChatBubblePanel);
-    EXPECT_EQ(navigationManager->Uri(), "app://velmora/view-resource?Id=4&Page=&Search=" +
-                                            std::string(60, 'a') + "&VersionId=11");
+    EXPECT_EQ(navigationManager->Uri(), "app://velmora/view-resource?id=4&page=&search=" +
+                                            std::string(60, 'a') + "&origin=citation&versionId=11");
 
-    EXPECT_EQ(EngagementBridge::ViewerRoute(9, 0, 3, "a b&c"),
-              "view-resource?Id=9&Page=3&Search=a+b%26c");
-    EXPECT_EQ(EngagementBridge::SearchPhraseOf(std::nullopt), std::nullopt);
+    // Version 0 names no version; the phrase is form-encoded.
+    EXPECT_EQ(Run(js->InvokeCallbackAsync(bridge, "OpenCitationInViewer", 9, 0, 3,
+                                          std::string("a b&c"), nullptr)),
+              true);
+    EXPECT_EQ(navigationManager->Uri(),
+              "app://velmora/view-resource?id=9&page=3&search=a+b%26c&origin=citation");
 }
 
 TEST_F(ChatBridgeTest, FetchesFigureAnnotationsOrAnswersNull) {

@@ -54,12 +54,13 @@ TEST_F(ChatLayoutTest, AnAnswerInProgressHidesTheEmptyContentAndMarksTheListBusy
     EXPECT_EQ(page->TryFind(".nothing-yet"), nullptr);
     EXPECT_NE(page->Find(".chat-messages__list").GetAttribute("aria-busy"), std::nullopt);
     EXPECT_NE(page->TryFind(".loading-spinner"), nullptr);
-    EXPECT_EQ(page->Find(".chat-message[data-in-progress]").TextContent(), "streaming");
+    EXPECT_NE(page->TryFind(".answer__avatar--streaming"), nullptr);
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "streaming");
 
     // Filed in the same render: the answer moves into the keyed list.
     messages->push_back(answer);
     page->SetParameters(list, [&](ChatMessageList& l) { l.InProgressMessage = nullptr; });
-    EXPECT_EQ(page->TryFind(".chat-message[data-in-progress]"), nullptr);
+    EXPECT_EQ(page->TryFind(".answer__avatar--streaming"), nullptr);
     EXPECT_EQ(page->TryFind(".loading-spinner"), nullptr);
     EXPECT_EQ(page->FindAll(".chat-message").size(), 2u);
 }

@@ -44,7 +44,11 @@ TEST_F(ChatStreamTest, StreamsAnAnswerIntoANewThreadAndFilesIt) {
     Update(stream, kWriting);
     Update(stream, Delta("Start "));
     Update(stream, Delta("low."));
-    EXPECT_EQ(page->Find(".chat-message[data-in-progress]").TextContent(), "Start low.");
+    const auto& streaming = page->Find("velmora-markdown[streaming=true]");
+    EXPECT_EQ(
+        streaming.GetAttribute("text").value_or("") + streaming.GetAttribute("tail").value_or(""),
+        "Start low.");
+    EXPECT_EQ(page->FindAll(".progress-strip__chip").size(), 2u);
     Update(stream, R"({"Role":5,"Type":2,"Text":"Refine"})");
     Update(stream, EventItem(R"({"event":"final_text","text":"Start low, go slow."})"));
     Run(js->InvokeCallbackAsync(stream.second, "OnStreamComplete", 42, 9001, stream.first));
