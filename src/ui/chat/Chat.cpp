@@ -434,7 +434,7 @@ Runtime::Task<> Chat::RestoreTemporarilyStoredMessageAsync() {
         const auto thread = co_await JS->InvokeAsync<std::optional<std::string>>(
             Functions::ReadStorage, Names::StorageKeys::PendingChatThread);
         if (!text || text->empty() || !chatInput_) co_return;
-        chatInput_->MessageText = *text;
+        chatInput_->SetMessageText(*text);
         DataTransfer->ThreadId = ParseThreadId(thread);
         co_await JS->InvokeVoidAsync(Functions::RemoveStorage,
                                      Names::StorageKeys::PendingChatMessage);

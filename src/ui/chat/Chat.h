@@ -22,6 +22,7 @@
 #include "shared/services/ApiClientNames.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
+#include "ui/chat/ChatInput.h"
 #include "ui/chat/ChatMessageList.h"
 #include "ui/chat/ChatStandIns.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"

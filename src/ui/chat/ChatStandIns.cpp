@@ -4,13 +4,6 @@ namespace Velmora::UI::Chat {
 
 using Velmora::Components::RenderTreeBuilder;
 
-void ChatInput::BuildRenderTree(RenderTreeBuilder& b) {
-    b.Element("div", {{"class", "chat-input"}, {"data-sending", IsSending}}, [&] {
-        b.Element("textarea", {{"class", "chat-input__text"}, {"disabled", IsSending}},
-                  MessageText);
-    });
-}
-
 void ChatSuggestions::BuildRenderTree(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "chat-suggestions"}, {"data-sending", IsSending}});
 }

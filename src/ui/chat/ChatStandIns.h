@@ -21,34 +21,6 @@ namespace Velmora::UI::Chat {
 
 using MessagePtr = std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>;
 
-class ChatInput : public Velmora::Components::ComponentBase {
-public:
-    Velmora::Components::EventCallback<MessagePtr> OnSend;
-    Velmora::Components::EventCallback<> OnSettingsOpenRequest;
-
-    std::string MessageText;
-    bool IsSending = false;
-    int FocusCount = 0;
-    int ClearCount = 0;
-
-    void SetSending(bool sending) {
-        IsSending = sending;
-        StateHasChanged();
-    }
-    void Clear() {
-        MessageText.clear();
-        ++ClearCount;
-        StateHasChanged();
-    }
-    Runtime::Task<> FocusAsync() {
-        ++FocusCount;
-        co_return;
-    }
-
-protected:
-    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override;
-};
-
 class ChatSuggestions : public Velmora::Components::ComponentBase {
 public:
     Velmora::Components::EventCallback<MessagePtr> OnSelected;

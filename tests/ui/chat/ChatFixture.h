@@ -31,6 +31,9 @@
 #include "support/shared/FakeDeviceInfoService.h"
 #include "support/shared/FakeTokenStorage.h"
 #include "ui/chat/Chat.h"
+#include "ui/chat/services/AudioTranscriptionService.h"
+#include "ui/chat/services/DefaultNativeAudioRecorder.h"
+#include "ui/chat/services/ImageUploadService.h"
 #include "ui/shell/UiShellServices.h"
 #include "web/Names.h"
 
@@ -181,9 +184,30 @@ protected:
             .ConfigureHttpClient(setBase)
             .AddHttpMessageHandler<SharedServices::JwtAuthorizationHandler>();
         Runtime::HttpClientFactory::AddTo(services, std::move(clients));
+        AddMediaServices(services);
         root = services.BuildServiceProvider();
         scope.emplace(root->CreateScope());
         return scope->Provider().shared_from_this();
+    }
+
+    // The chat input's uploads on the authenticated client; the recorder the test sets.
+    void AddMediaServices(Runtime::ServiceCollection& services) {
+        namespace Media = UI::Shared::Services;
+        services.AddScoped<Media::IImageUploadService>([](Runtime::ServiceProvider& provider) {
+            return std::make_shared<Media::ImageUploadService>(
+                *provider.GetRequiredService<Runtime::IHttpClientFactory>(), Chat::AuthClientName,
+                provider.GetRequiredService<SharedServices::IApiUrlBuilder>(),
+                provider.GetService<Runtime::ILogger<Media::ImageUploadService>>());
+        });
+        services.AddScoped<Media::IAudioTranscriptionService>(
+            [](Runtime::ServiceProvider& provider) {
+                return std::make_shared<Media::AudioTranscriptionService>(
+                    *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+                    Chat::AuthClientName,
+                    provider.GetRequiredService<SharedServices::IApiUrlBuilder>(),
+                    provider.GetService<Runtime::ILogger<Media::AudioTranscriptionService>>());
+            });
+        services.AddSingleton<Media::INativeAudioRecorder>(recorder);
     }
 
     // Renders a chat whose welcome shows at once; `setter` sets its parameters.
@@ -251,6 +275,8 @@ protected:
         manager->Initialize("app://velmora/", "app://velmora/");
         return manager;
     }();
+    std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> recorder =
+        std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
     std::shared_ptr<Runtime::ServiceProvider> root;
     std::optional<Runtime::ServiceScope> scope;

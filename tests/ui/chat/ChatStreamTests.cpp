@@ -36,7 +36,7 @@ TEST_F(ChatStreamTest, StreamsAnAnswerIntoANewThreadAndFilesIt) {
     EXPECT_EQ(call.Argument<std::string>(5).size(), 36u);
     EXPECT_EQ(events, (std::vector<std::string>{"ended", "started"}));
     EXPECT_TRUE(hub->IsChatStreaming);
-    EXPECT_EQ(page->Find(".chat-input").GetAttribute("data-sending"), "");
+    EXPECT_EQ(page->Find(".chat-input__text").GetAttribute("readonly"), "");
 
     const auto stream = LatestStream();
     Update(stream, R"({"Type":1,"MessageId":9001})");
@@ -67,7 +67,7 @@ TEST_F(ChatStreamTest, StreamsAnAnswerIntoANewThreadAndFilesIt) {
     EXPECT_EQ(hub->ThreadId, 42);
     EXPECT_FALSE(hub->IsChatStreaming);
     EXPECT_EQ(events, (std::vector<std::string>{"ended", "started", "ended"}));
-    EXPECT_EQ(page->TryFind(".chat-input[data-sending]"), nullptr);
+    EXPECT_EQ(page->TryFind(".chat-input__text[readonly]"), nullptr);
     EXPECT_EQ(page->TryFind(".loading-spinner"), nullptr);
     // The saved UI document never carries the thread.
     EXPECT_NE(appStorage->Items().at("Velmora.UiState").find(R"("ThreadId":null)"),
@@ -118,7 +118,7 @@ TEST_F(ChatStreamTest, AFailedStreamFilesThePartialAnswerWithANoticeAndUnlocksTh
     EXPECT_EQ(chat->Conversation()[1]->Text, "half an ans");
     EXPECT_EQ(chat->InProgressMessage(), nullptr);
     EXPECT_FALSE(hub->IsChatStreaming);
-    EXPECT_EQ(page->TryFind(".chat-input[data-sending]"), nullptr);
+    EXPECT_EQ(page->TryFind(".chat-input__text[readonly]"), nullptr);
     EXPECT_EQ(page->Find(".chat__notice").TextContent(),
               "The answer was interrupted. Please ask again.");
     EXPECT_EQ(hub->ThreadId, std::nullopt);
@@ -166,7 +166,7 @@ TEST_F(ChatStreamTest, WithoutATokenTheQuestionIsKeptAndTheStreamStateEnds) {
     EXPECT_FALSE(hub->IsChatStreaming);
     EXPECT_EQ(events, (std::vector<std::string>{"ended", "started", "ended"}));
     EXPECT_EQ(chat->InProgressMessage(), nullptr);
-    EXPECT_EQ(page->TryFind(".chat-input[data-sending]"), nullptr);
+    EXPECT_EQ(page->TryFind(".chat-input__text[readonly]"), nullptr);
     ASSERT_EQ(chat->Conversation().size(), 1u);
 }
 

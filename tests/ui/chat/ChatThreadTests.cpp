@@ -82,7 +82,7 @@ TEST_F(ChatThreadTest, PutsBackAQuestionKeptWhileSignedOutAndLoadsItsThread) {
         });
     auto chat = RenderChat();
     WaitUntil([&] { return chat->Conversation().size() == 4; });
-    EXPECT_EQ(page->Find(".chat-input__text").TextContent(), "kept question");
+    EXPECT_EQ(page->Find(".chat-input__text").Value(), "kept question");
     EXPECT_EQ(hub->ThreadId, 2);
     const auto removed = js->CallsTo(Names::ScriptFunctions::RemoveStorage);
     ASSERT_EQ(removed.size(), 2u);
