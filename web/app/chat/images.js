@@ -32,11 +32,13 @@ function encoded(canvas) {
   });
 }
 
-// The bytes of a Base64 data address, read here: the page's policy lets fetch reach only the
-// app and the server, not data: addresses.
+// The image as a blob: bytes handed over as binary data (a large file never crosses as text),
+// or a Base64 data address, read here: the page's policy lets fetch reach only the app and the
+// server, not data: addresses.
 function blobOf(dataUrl) {
+  if (dataUrl instanceof Uint8Array) return new Blob([dataUrl]);
   const match = typeof dataUrl === 'string' ? /^data:(image\/[\w.+-]+);base64,/.exec(dataUrl) : null;
-  if (!match) throw new TypeError('processImage takes an image as a Base64 data address');
+  if (!match) throw new TypeError('processImage takes an image as bytes or a Base64 data address');
   const binary = atob(dataUrl.slice(match[0].length));
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
