@@ -139,12 +139,15 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
             co_await TranscribeAsync(std::move(result->AudioData), result->FileName,
                                      result->MimeType);
         } else {
-            const auto result =
-                recorderModule_
-                    ? co_await recorderModule_.InvokeAsync<std::optional<AudioRecordingResult>>(
-                          ModuleFunctions::StopRecording)
-                    : co_await JS->InvokeAsync<std::optional<AudioRecordingResult>>(
-                          Functions::StopRecordingFallback);
+            // Two statements: GCC mishandles co_await inside a conditional expression.
+            std::optional<AudioRecordingResult> result;
+            if (recorderModule_) {
+                result = co_await recorderModule_.InvokeAsync<std::optional<AudioRecordingResult>>(
+                    ModuleFunctions::StopRecording);
+            } else {
+                result = co_await JS->InvokeAsync<std::optional<AudioRecordingResult>>(
+                    Functions::StopRecordingFallback);
+            }
             if (!result || result->Base64Data.empty()) {
                 co_await ShowError("Recording.Failed");
                 co_return;

@@ -190,7 +190,8 @@ protected:
         return scope->Provider().shared_from_this();
     }
 
-    // The chat input's uploads on the authenticated client; the recorder the test sets.
+    // The chat input's uploads on the authenticated client; the recorder the test sets, and the
+    // transcription when the test sets one.
     void AddMediaServices(Runtime::ServiceCollection& services) {
         namespace Media = UI::Shared::Services;
         services.AddScoped<Media::IImageUploadService>([](Runtime::ServiceProvider& provider) {
@@ -199,14 +200,18 @@ protected:
                 provider.GetRequiredService<SharedServices::IApiUrlBuilder>(),
                 provider.GetService<Runtime::ILogger<Media::ImageUploadService>>());
         });
-        services.AddScoped<Media::IAudioTranscriptionService>(
-            [](Runtime::ServiceProvider& provider) {
-                return std::make_shared<Media::AudioTranscriptionService>(
-                    *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
-                    Chat::AuthClientName,
-                    provider.GetRequiredService<SharedServices::IApiUrlBuilder>(),
-                    provider.GetService<Runtime::ILogger<Media::AudioTranscriptionService>>());
-            });
+        if (transcription) {
+            services.AddSingleton<Media::IAudioTranscriptionService>(transcription);
+        } else {
+            services.AddScoped<Media::IAudioTranscriptionService>(
+                [](Runtime::ServiceProvider& provider) {
+                    return std::make_shared<Media::AudioTranscriptionService>(
+                        *provider.GetRequiredService<Runtime::IHttpClientFactory>(),
+                        Chat::AuthClientName,
+                        provider.GetRequiredService<SharedServices::IApiUrlBuilder>(),
+                        provider.GetService<Runtime::ILogger<Media::AudioTranscriptionService>>());
+                });
+        }
         services.AddSingleton<Media::INativeAudioRecorder>(recorder);
     }
 
@@ -277,6 +282,7 @@ protected:
     }();
     std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> recorder =
         std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
+    std::shared_ptr<UI::Shared::Services::IAudioTranscriptionService> transcription;
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
     std::shared_ptr<Runtime::ServiceProvider> root;
     std::optional<Runtime::ServiceScope> scope;
