@@ -1,5 +1,7 @@
 #include "host/HostRegistrations.h"
 
+#include <cstdlib>
+
 #include "components/auth/AuthenticationStateProvider.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "host/HostBuildInfo.h"
@@ -9,6 +11,7 @@
 #include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
+#include "host/linux/HostOptions.h"
 #include "host/linux/InstallerOpener.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
@@ -90,6 +93,17 @@ std::shared_ptr<TService> CreateMediaService(ServiceProvider& provider) {
         HostComposition::AuthenticatedClientName,
         provider.GetRequiredService<Shared::Services::IApiUrlBuilder>(),
         provider.GetService<Runtime::ILogger<TService>>());
+}
+
+// The microphone; builds with tests record a generated tone instead when
+// VELMORA_AUDIO_TEST_SOURCE is 1 (end-to-end runs on machines without a capture device).
+Linux::LinuxAudioRecorder::Options RecorderOptions() {
+    Linux::LinuxAudioRecorder::Options options;
+    const char* testSource = std::getenv("VELMORA_AUDIO_TEST_SOURCE");
+    if (Linux::HostOptions::AutomationBuiltIn && testSource != nullptr &&
+        std::string_view(testSource) == "1")
+        options.AudioSource = Linux::LinuxAudioRecorder::Source::TestTone;
+    return options;
 }
 
 }  // namespace
@@ -193,7 +207,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
         CreateMediaService<UI::Shared::Services::AudioTranscriptionService>);
     // 23
     services.AddSingleton<UI::Shared::Services::INativeAudioRecorder>(
-        std::make_shared<Linux::LinuxAudioRecorder>(*console));
+        std::make_shared<Linux::LinuxAudioRecorder>(*console, RecorderOptions()));
     // 24: ICredentialPickerService (the saved-password picker).
     // 25: one offline document cache for the process; its folders are made when it is first
     // resolved, its key and index by its first operation.

@@ -56,6 +56,8 @@ export const devServer = Object.freeze({
   reset: () => control('POST', '/test-control/reset'),
   requests: () => control('GET', '/test-control/requests'),
   engagement: () => control('GET', '/test-control/engagement'),
+  // How streamed chat answers go out: {paceMs, stopAfterItems} (-1: the whole answer).
+  stream: (settings) => control('POST', '/test-control/stream', settings),
   // A signed-in session of a sample user: {userId, accessToken, refreshToken}.
   session: (userName, accessTokenSeconds) =>
     control('POST', '/test-control/session', { userName, accessTokenSeconds }),
@@ -102,4 +104,17 @@ export async function readClientFile(relative, folder = 'config') {
 export async function readPreferences(file = PREFERENCES_FILE) {
   const text = await readClientFile(file);
   return text === null ? null : JSON.parse(text);
+}
+
+// The client's keyring entries of a signed-in member.
+export const CLIENT_KEYRING = Object.freeze({ service: 'org.velmora.Client', schema: 'org.velmora.Client.Secret' });
+
+// Stores a dev-server session of `userName` as a sign-in would have.
+export async function seedSession(userName, accessTokenSeconds) {
+  const issued = await devServer.session(userName, accessTokenSeconds);
+  const entry = (key) => ({ 'xdg:schema': CLIENT_KEYRING.schema, service: CLIENT_KEYRING.service, key });
+  await seedKeyring(entry('access_token'), issued.accessToken);
+  await seedKeyring(entry('refresh_token'), issued.refreshToken);
+  await seedKeyring(entry('user_id'), issued.userId);
+  return issued;
 }
