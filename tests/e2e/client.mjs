@@ -118,3 +118,23 @@ export async function seedSession(userName, accessTokenSeconds) {
   await seedKeyring(entry('user_id'), issued.userId);
   return issued;
 }
+
+// The element once the client's page shows it.
+export async function waitForElement(session, selector) {
+  await session.waitFor(selector, () =>
+    session.execute('return document.querySelector(arguments[0]) !== null', [selector]));
+  return session.find(selector);
+}
+
+// A journey's hooks: a fresh dev server and a signed-in member before each test, the client
+// closed after it. `current` is the test's session holder ({ session }).
+export function signedInJourney({ beforeEach, afterEach }, current) {
+  beforeEach(async () => {
+    await devServer.reset();
+    await seedSession('member');
+  });
+  afterEach(async () => {
+    await current.session?.quit().catch(() => {});
+    current.session = undefined;
+  });
+}

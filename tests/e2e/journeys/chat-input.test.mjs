@@ -3,39 +3,24 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, seedSession, startClient } from '../client.mjs';
+import { devServer, signedInJourney, startClient, waitForElement } from '../client.mjs';
 
 const TEXT_AREA = '[data-scope="chat"] .chat-input__text';
 // The dev server's text for any recording that is MP4 audio.
 const TRANSCRIBED = 'What is the usual adult dose of amoxicillin?';
 
-let session;
-
-async function waitForElement(selector) {
-  await session.waitFor(selector, () =>
-    session.execute('return document.querySelector(arguments[0]) !== null', [selector]));
-  return session.find(selector);
-}
-
-const textOf = (selector) =>
-  session.execute('const e = document.querySelector(arguments[0]); return e ? e.textContent : null;', [selector]);
-
-beforeEach(async () => {
-  await devServer.reset();
-  await seedSession('member');
-});
-
-afterEach(async () => {
-  await session?.quit().catch(() => {});
-  session = undefined;
-});
+const client = {};
+signedInJourney({ beforeEach, afterEach }, client);
 
 describe('dictation', () => {
   it('appends the transcription of a recording to the typed text', async () => {
-    session = await startClient();
-    await (await waitForElement(TEXT_AREA)).sendKeys('Child:');
-    await (await waitForElement('.chat-input__voice')).click();
-    await waitForElement('.recording-overlay__done');
+    const session = (client.session = await startClient());
+    const textOf = (selector) =>
+      session.execute('const e = document.querySelector(arguments[0]); return e ? e.textContent : null;', [selector]);
+
+    await (await waitForElement(session, TEXT_AREA)).sendKeys('Child:');
+    await (await waitForElement(session, '.chat-input__voice')).click();
+    await waitForElement(session, '.recording-overlay__done');
     await session.waitFor('a second of recording', async () => (await textOf('.recording-overlay__time')) === '00:01');
     await (await session.find('.recording-overlay__done')).click();
 

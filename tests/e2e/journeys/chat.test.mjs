@@ -3,60 +3,47 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, seedSession, startClient } from '../client.mjs';
+import { devServer, signedInJourney, startClient, waitForElement } from '../client.mjs';
 
 const TEXT_AREA = '[data-scope="chat"] .chat-input__text';
 const STREAMING = 'velmora-markdown[streaming="true"]';
 
-let session;
-
-async function waitForElement(selector) {
-  await session.waitFor(selector, () =>
-    session.execute('return document.querySelector(arguments[0]) !== null', [selector]));
-  return session.find(selector);
-}
+const client = {};
+signedInJourney({ beforeEach, afterEach }, client);
 
 async function ask(question) {
-  const box = await waitForElement(TEXT_AREA);
+  client.session = await startClient();
+  const box = await waitForElement(client.session, TEXT_AREA);
   await box.sendKeys(`${question}\uE007`);  // Enter sends
+  return client.session;
 }
 
 // The streaming answer's text as the page shows it, or null when none streams.
-const streamingText = () =>
+const streamingText = (session) =>
   session.execute(
     `const m = document.querySelector(arguments[0]);
      return m ? (m.getAttribute('text') ?? '') + (m.getAttribute('tail') ?? '') : null;`,
     [STREAMING],
   );
 
-const isLocked = () => session.execute('return document.querySelector(arguments[0]).readOnly', [TEXT_AREA]);
-
-beforeEach(async () => {
-  await devServer.reset();
-  await seedSession('member');
-});
-
-afterEach(async () => {
-  await session?.quit().catch(() => {});
-  session = undefined;
-});
+const isLocked = (session) =>
+  session.execute('return document.querySelector(arguments[0]).readOnly', [TEXT_AREA]);
 
 describe('asking in a new conversation', () => {
   it('shows the answer growing, then files it with its id and progress, and unlocks the box', async () => {
     await devServer.stream({ paceMs: 120, stopAfterItems: -1 });
-    session = await startClient();
-    await ask('How do I dose antibiotics in kidney disease?');
+    const session = await ask('How do I dose antibiotics in kidney disease?');
 
     const seen = new Set();
     await session.waitFor('the streamed answer to end', async () => {
-      const text = await streamingText();
+      const text = await streamingText(session);
       if (text) seen.add(text);
       return text === null && seen.size > 0;
     }, 20000);
     assert.ok(seen.size >= 2, `the answer grew in steps (${seen.size} seen)`);
-    assert.equal(await isLocked(), false);
+    assert.equal(await isLocked(session), false);
 
-    const answer = await waitForElement('velmora-markdown[streaming="false"][message-id]');
+    const answer = await waitForElement(session, 'velmora-markdown[streaming="false"][message-id]');
     assert.match(await answer.property('outerHTML'), /Renal Dosing Handbook|kidney/);
     const chips = await session.findAll('[data-scope="chat-message-list"] .progress-strip__chip');
     assert.equal(chips.length, 2);
@@ -67,19 +54,15 @@ describe('asking in a new conversation', () => {
 describe('a stream the server breaks off', () => {
   it('keeps the partial answer with a notice and unlocks the box', async () => {
     await devServer.stream({ paceMs: 20, stopAfterItems: 8 });
-    session = await startClient();
-    await ask('What is first-line treatment?');
+    const session = await ask('What is first-line treatment?');
 
-    const notice = await session.waitFor('the interruption notice', async () => {
-      const text = await session.execute(
-        'const n = document.querySelector(".chat__notice"); return n ? n.textContent : null;');
-      return text;
-    }, 20000);
+    const notice = await session.waitFor('the interruption notice', () =>
+      session.execute('const n = document.querySelector(".chat__notice"); return n ? n.textContent : null;'), 20000);
     assert.ok(notice.length > 0);
-    assert.equal(await isLocked(), false);
+    assert.equal(await isLocked(session), false);
     const partial = await session.execute(
       'const m = document.querySelector(\'velmora-markdown[streaming="false"]\'); return m ? m.getAttribute("text") : null;');
     assert.ok(partial && partial.length > 0, 'the partial answer stays');
-    assert.equal(await streamingText(), null);
+    assert.equal(await streamingText(session), null);
   });
 });
