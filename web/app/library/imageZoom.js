@@ -81,6 +81,8 @@ class ImageZoomHandle {
 }
 
 export function initImageZoom(image) {
-  if (!(image instanceof Element)) throw new TypeError('initImageZoom expects the image element');
+  if (typeof image?.addEventListener !== 'function' || !image.style) {
+    throw new TypeError('initImageZoom expects the image element');
+  }
   return new ImageZoomHandle(image);
 }
