@@ -4,7 +4,7 @@
 // outside links stay off, and the viewer's texts are its built-in English ones.
 import { pdfjsLib } from './pdfjsGlobal.js';
 // Must follow pdfjsGlobal.js: the viewer reads globalThis.pdfjsLib when it is evaluated.
-import { EventBus, PDFFindController, PDFLinkService, PDFViewer } from 'pdfjs-dist/web/pdf_viewer.mjs';
+import { EventBus, FindState, PDFFindController, PDFLinkService, PDFViewer } from 'pdfjs-dist/web/pdf_viewer.mjs';
 
 import { PdfAssets } from './pdfAssets.js';
 
@@ -64,6 +64,7 @@ export class PdfEngine {
     this.hasOutline = false;
     this.tool = Tools.Text;
     this.matches = { current: 0, total: 0 };
+    this.findState = null;
     this.firstPainted = null;
     this.listen();
   }
@@ -73,7 +74,8 @@ export class PdfEngine {
     this.eventBus.on('updatefindmatchescount', ({ matchesCount }) => {
       this.matches = { ...matchesCount };
     });
-    this.eventBus.on('updatefindcontrolstate', ({ matchesCount }) => {
+    this.eventBus.on('updatefindcontrolstate', ({ state, matchesCount }) => {
+      this.findState = state;
       if (matchesCount) this.matches = { ...matchesCount };
     });
     this.eventBus.on('pagerendered', () => {
@@ -276,6 +278,7 @@ export class PdfEngine {
         current: this.matches.current,
         total: this.matches.total,
         page: this.findController.selected?.pageIdx >= 0 ? this.findController.selected.pageIdx + 1 : 0,
+        pending: this.findState === FindState.PENDING,
       },
       highlighted: this.surface.querySelectorAll('.textLayer .highlight').length,
       firstPaintMs: this.firstPainted === null ? null : this.firstPainted - this.openedAt,
