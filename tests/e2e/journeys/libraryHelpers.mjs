@@ -78,15 +78,21 @@ export class ViewerClient {
     return this.execute('return velmora.library.viewerState();');
   }
 
-  waitForViewer(what, test, timeoutMs = 15000) {
-    return this.session.waitFor(
-      what,
-      async () => {
-        const state = await this.viewerState();
-        return test(state) ? state : null;
-      },
-      timeoutMs,
-    );
+  // The viewer's state once `test` holds; a timeout names the last state seen.
+  async waitForViewer(what, test, timeoutMs = 15000) {
+    let last = null;
+    try {
+      return await this.session.waitFor(
+        what,
+        async () => {
+          last = await this.viewerState();
+          return test(last) ? last : null;
+        },
+        timeoutMs,
+      );
+    } catch (error) {
+      throw new Error(`${error.message}; the viewer: ${JSON.stringify(last)}`);
+    }
   }
 
   async click(selector) {

@@ -451,7 +451,7 @@ TEST_F(ResourceViewerControlsTest, PageBoxIsClampedOnConfirmAndOnLeaving) {
     const Case cases[] = {{"0", true, 1}, {"-4", false, 1}, {"40", true, 12}, {"7", false, 7}};
     for (const auto& c : cases) {
         auto& box = page_->Find(".resource-viewer__page-input");
-        page_->Change(box, c.Typed);
+        page_->Input(box, c.Typed);
         if (c.Confirm)
             page_->KeyDown(box, Key("Enter"));
         else
@@ -471,14 +471,14 @@ TEST_F(ResourceViewerControlsTest, PageBoxIsClampedOnConfirmAndOnLeaving) {
 TEST_F(ResourceViewerControlsTest, SearchRunsOnConfirmAndBlankTextClearsIt) {
     const auto viewer = OpenEmpty();
     auto& box = page_->Find("#velmora-document-search");
-    page_->Change(box, std::string("  "));
+    page_->Input(box, "  ");
     page_->Click(page_->Find(".resource-viewer__search-button"));
     page_->RunUntilIdle();
     EXPECT_EQ(CallCount(ScriptFunctions::ClearDocumentSearch), 1u);
     EXPECT_EQ(CallCount(ScriptFunctions::SearchDocument), 0u);
     EXPECT_FALSE(Shown(".resource-viewer__match-next"));
 
-    page_->Change(page_->Find("#velmora-document-search"), std::string(" creatinine clearance "));
+    page_->Input(page_->Find("#velmora-document-search"), std::string(" creatinine clearance "));
     page_->KeyDown(page_->Find("#velmora-document-search"), Key("Enter"));
     page_->RunUntilIdle();
     const auto searches = js_->CallsTo(ScriptFunctions::SearchDocument);
@@ -495,7 +495,7 @@ TEST_F(ResourceViewerControlsTest, SearchRunsOnConfirmAndBlankTextClearsIt) {
     page_->Blur(page_->Find("#velmora-document-search"));
     page_->RunUntilIdle();
     EXPECT_EQ(CallCount(ScriptFunctions::ClearDocumentSearch), 1u);
-    page_->Change(page_->Find("#velmora-document-search"), std::string(""));
+    page_->Input(page_->Find("#velmora-document-search"), std::string(""));
     page_->Blur(page_->Find("#velmora-document-search"));
     page_->RunUntilIdle();
     EXPECT_EQ(CallCount(ScriptFunctions::ClearDocumentSearch), 2u);

@@ -65,6 +65,7 @@ export class PdfEngine {
     this.tool = Tools.Text;
     this.matches = { current: 0, total: 0 };
     this.findState = null;
+    this.chosenZoom = null;
     this.firstPainted = null;
     this.listen();
   }
@@ -115,6 +116,8 @@ export class PdfEngine {
     this.viewer.setDocument(pdf);
     this.linkService.setDocument(pdf);
     await pagesReady;
+    // The viewer's own start zoom, or the zoom chosen for the document before.
+    this.viewer.currentScaleValue = this.chosenZoom ?? 'auto';
     this.navigate(target);
     this.report.pageInfo(this.viewer.currentPageNumber, this.viewer.pagesCount);
     await this.announceOutline();
@@ -160,15 +163,21 @@ export class PdfEngine {
   }
 
   zoomIn() {
-    if (this.document) this.viewer.increaseScale();
+    if (!this.document) return;
+    this.viewer.increaseScale();
+    this.chosenZoom = String(this.viewer.currentScale);
   }
 
   zoomOut() {
-    if (this.document) this.viewer.decreaseScale();
+    if (!this.document) return;
+    this.viewer.decreaseScale();
+    this.chosenZoom = String(this.viewer.currentScale);
   }
 
   setZoom(value) {
-    if (this.document) this.viewer.currentScaleValue = String(value);
+    if (!this.document) return;
+    this.viewer.currentScaleValue = String(value);
+    this.chosenZoom = this.viewer.currentScaleValue;
   }
 
   // The phrase is plain text: the find controller matches it literally.

@@ -665,7 +665,7 @@ void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
                      {"min", "1"},
                      {"value", std::to_string(pageInput_)}},
                     [&] {
-                        builder.OnChange([this](const ChangeEventArgs& e) {
+                        builder.OnInput([this](const ChangeEventArgs& e) {
                             pageInput_ = ParsePageBox(e.Text(), pageInput_);
                         });
                         builder.OnKeyDown([this](const KeyboardEventArgs& e) -> Runtime::Task<> {
@@ -740,7 +740,7 @@ void ResourceViewer::BuildSearch(RenderTreeBuilder& builder) {
          {"placeholder", kSearchPlaceholder},
          {"value", searchQuery_}},
         [&] {
-            builder.OnChange([this](const ChangeEventArgs& e) { searchQuery_ = e.Text(); });
+            builder.OnInput([this](const ChangeEventArgs& e) { searchQuery_ = e.Text(); });
             builder.OnKeyDown([this](const KeyboardEventArgs& e) -> Runtime::Task<> {
                 if (e.Key != ConfirmKey) co_return;
                 auto search = PerformSearchAsync();
