@@ -69,11 +69,11 @@ public:
             return Runtime::Task<std::optional<Bytes>>::FromResult(std::nullopt);
         return Runtime::Task<std::optional<Bytes>>::FromResult(it->second);
     }
-    Runtime::Task<> CachePdfAsync(int id, int resourceId, int number, Bytes pdf,
-                                  std::string title) override {
+    Runtime::Task<> CachePdfAsync(int id, int resourceId, int number,
+                                  std::shared_ptr<const Bytes> pdf, std::string title) override {
         std::lock_guard lock(mutex_);
-        Stores.push_back({id, resourceId, number, pdf.size(), title});
-        documents_[id] = std::move(pdf);
+        Stores.push_back({id, resourceId, number, pdf->size(), title});
+        documents_[id] = *pdf;
         return Runtime::CompletedTask();
     }
     Runtime::Task<bool> IsCachedAsync(int) override {

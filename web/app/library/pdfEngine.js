@@ -290,7 +290,9 @@ export class PdfEngine {
         pending: this.findState === FindState.PENDING,
       },
       highlighted: this.surface.querySelectorAll('.textLayer .highlight').length,
-      firstPaintMs: this.firstPainted === null ? null : this.firstPainted - this.openedAt,
+      // performance.now() when the document came and when its first page was painted.
+      openedAt: this.openedAt ?? null,
+      firstPaintAt: this.firstPainted,
     };
   }
 }

@@ -70,7 +70,7 @@ Runtime::Task<> CacheInBackgroundAsync(std::shared_ptr<IPdfCacheService> cache,
                                        int versionId, int resourceId, int versionNumber,
                                        std::string title) {
     try {
-        auto store = cache->CachePdfAsync(versionId, resourceId, versionNumber, *document, title);
+        auto store = cache->CachePdfAsync(versionId, resourceId, versionNumber, document, title);
         co_await store.ConfigureAwait(false);
         DeviceLog("Cached version " + std::to_string(versionId) + ", number " +
                   std::to_string(versionNumber));
@@ -125,6 +125,7 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
 
 Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
     std::string failure;
+    bool cacheAfterShowing = false;
     try {
         auto lookup = FindResourceAsync(token);
         const std::optional<ResourceDTO> resource = co_await lookup;
@@ -156,7 +157,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
             if (resource && versionId) {
                 auto caching = ConsoleLogAsync("Caching version " + Text(versionId));
                 co_await caching;
-                StartBackgroundCaching(*resource, document, *versionId);
+                cacheAfterShowing = true;
             } else {
                 auto skipped =
                     ConsoleLogAsync(std::string("Not caching: resource matched ") +
@@ -164,7 +165,17 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
                 co_await skipped;
             }
         }
-        if (token.IsCancellationRequested()) co_return;
+        // The encrypted copy is made once the page has taken the bytes: the web view's transfer
+        // buffers are gone by then, which keeps the peak memory of a download near twice the
+        // document. A download is stored also when showing it failed or was superseded.
+        const auto cacheDownload = [&] {
+            if (cacheAfterShowing) StartBackgroundCaching(*resource, document, *versionId);
+            cacheAfterShowing = false;
+        };
+        if (token.IsCancellationRequested()) {
+            cacheDownload();
+            co_return;
+        }
 
         loadingStage_ = 1;
         progressIndeterminate_ = true;
@@ -172,7 +183,14 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         auto show = JS->InvokeVoidAsync(
             Names::ScriptFunctions::LoadDocument,
             Velmora::Components::JSBinaryData(document, "application/pdf"), GetViewerParams());
-        co_await show;
+        std::exception_ptr showFailure;
+        try {
+            co_await show;
+        } catch (...) {
+            showFailure = std::current_exception();
+        }
+        cacheDownload();
+        if (showFailure) std::rethrow_exception(showFailure);
         if (token.IsCancellationRequested()) co_return;
         loadedResourceId_ = Id;
         isLoading_ = false;
