@@ -9,7 +9,7 @@ import { promisify } from 'node:util';
 import { after, before, describe, it } from 'node:test';
 
 import { clientFolders, devServer } from '../client.mjs';
-import { clearKeyring, seedMemberSession, ViewerClient } from './libraryHelpers.mjs';
+import { ViewerClient } from './libraryHelpers.mjs';
 
 const run = promisify(execFile);
 const CACHE = path.join(clientFolders.cache, 'velmora', 'offline-documents');
@@ -29,10 +29,7 @@ async function indexRows() {
 }
 
 before(async () => {
-  await devServer.reset();
-  await clearKeyring();
-  await seedMemberSession();
-  client = await ViewerClient.start();
+  client = await ViewerClient.startSignedIn();
 });
 
 after(async () => {

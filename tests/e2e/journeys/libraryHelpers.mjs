@@ -23,6 +23,14 @@ export async function seedMemberSession() {
 }
 
 export class ViewerClient {
+  // The client with the sample member signed in, on a dev server without forced answers.
+  static async startSignedIn() {
+    await devServer.reset();
+    await clearKeyring();
+    await seedMemberSession();
+    return ViewerClient.start();
+  }
+
   static async start() {
     const client = new ViewerClient(await startClient());
     await client.waitForElement('[data-scope=chat]');

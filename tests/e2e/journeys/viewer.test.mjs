@@ -6,17 +6,13 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { devServer } from '../client.mjs';
-import { clearKeyring, seedMemberSession, ViewerClient } from './libraryHelpers.mjs';
+import { ViewerClient } from './libraryHelpers.mjs';
 
 const ARTIFACTS = path.resolve('e2e-artifacts');
 let client;
 
 before(async () => {
-  await devServer.reset();
-  await clearKeyring();
-  await seedMemberSession();
-  client = await ViewerClient.start();
+  client = await ViewerClient.startSignedIn();
 });
 
 after(async () => {

@@ -456,6 +456,7 @@ Runtime::Task<> ResourceViewer::OnPageInfoChanged(int page, int total) {
 }
 
 // --- Viewer commands ---
+// Each is one call of the page's viewer, which applies the bounds and reports back.
 
 Runtime::Task<> ResourceViewer::ToggleToc() {
     auto toggle = JS->InvokeVoidAsync(Functions::ToggleDocumentOutline);
@@ -467,13 +468,11 @@ Runtime::Task<> ResourceViewer::ToggleToc() {
 }
 
 Runtime::Task<> ResourceViewer::PrevPageAsync() {
-    auto call = JS->InvokeVoidAsync(Functions::PreviousDocumentPage);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::PreviousDocumentPage);
 }
 
 Runtime::Task<> ResourceViewer::NextPageAsync() {
-    auto call = JS->InvokeVoidAsync(Functions::NextDocumentPage);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::NextDocumentPage);
 }
 
 Runtime::Task<> ResourceViewer::GoToPageAsync() {
@@ -484,13 +483,11 @@ Runtime::Task<> ResourceViewer::GoToPageAsync() {
 }
 
 Runtime::Task<> ResourceViewer::ZoomOut() {
-    auto call = JS->InvokeVoidAsync(Functions::DocumentZoomOut);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::DocumentZoomOut);
 }
 
 Runtime::Task<> ResourceViewer::ZoomIn() {
-    auto call = JS->InvokeVoidAsync(Functions::DocumentZoomIn);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::DocumentZoomIn);
 }
 
 Runtime::Task<> ResourceViewer::SetZoom(const ChangeEventArgs& e) {
@@ -530,18 +527,15 @@ Runtime::Task<> ResourceViewer::OnSearchBlurAsync(const FocusEventArgs&) {
 }
 
 Runtime::Task<> ResourceViewer::SearchPrevAsync() {
-    auto call = JS->InvokeVoidAsync(Functions::PreviousDocumentMatch);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::PreviousDocumentMatch);
 }
 
 Runtime::Task<> ResourceViewer::SearchNextAsync() {
-    auto call = JS->InvokeVoidAsync(Functions::NextDocumentMatch);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::NextDocumentMatch);
 }
 
 Runtime::Task<> ResourceViewer::ToggleFullscreenAsync() {
-    auto call = JS->InvokeVoidAsync(Functions::ToggleDocumentFullscreen);
-    co_await call;
+    return JS->InvokeVoidAsync(Functions::ToggleDocumentFullscreen);
 }
 
 // --- After render ---
