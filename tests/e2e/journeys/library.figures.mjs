@@ -11,7 +11,7 @@ import path from 'node:path';
 import { it } from 'node:test';
 
 import { clientFolders, devServer } from '../client.mjs';
-import { clearKeyring, seedMemberSession, ViewerClient } from './libraryHelpers.mjs';
+import { ViewerClient } from './libraryHelpers.mjs';
 
 const MB = 1 << 20;
 const SIZES = [50, 100, 200];
@@ -99,16 +99,13 @@ async function cachedCount() {
 }
 
 it('measures large documents in the viewer', { timeout: 900000 }, async () => {
-  await devServer.reset();
+  const client = await ViewerClient.startSignedIn();
   await devServer.force('GET /api/v1/content/resources', {
     status: 200,
     body: JSON.stringify(SIZES.map(largeResource)),
     contentType: 'application/json',
     times: 1000,
   });
-  await clearKeyring();
-  await seedMemberSession();
-  const client = await ViewerClient.start();
   const clientPid = await clientProcess();
   const lines = [];
 
