@@ -59,6 +59,8 @@ const common = {
   legalComments: 'eof',
   logLevel: 'warning',
   absWorkingDir: projectDir,
+  // Images that style sheets of packages refer to (pdf.js's viewer sheet) are inlined.
+  loader: { '.svg': 'dataurl', '.gif': 'dataurl', '.png': 'dataurl' },
 };
 
 async function bundleScripts(entries, outdir) {

@@ -66,8 +66,11 @@ void BM_GetCachedPdf50MB(benchmark::State& state) {
     std::filesystem::remove_all(root);
     Runtime::RunLoopDispatcher dispatcher;
     auto cache = std::make_shared<PdfCacheService>(std::make_shared<MemoryKeychain>(), root);
-    dispatcher.RunUntilComplete(cache->CachePdfAsync(VersionId, 1, 1, Document(), "Bench"),
-                                std::chrono::minutes(2));
+    dispatcher.RunUntilComplete(
+        cache->CachePdfAsync(VersionId, 1, 1,
+                             std::make_shared<const std::vector<std::uint8_t>>(Document()),
+                             "Bench"),
+        std::chrono::minutes(2));
     for (auto _ : state) {
         auto read = ReadOnTheLoop(*cache);
         auto document = dispatcher.RunUntilComplete(read, std::chrono::minutes(2));

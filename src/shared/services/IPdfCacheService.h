@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@ public:
 
     // The cached document, decrypted; nullopt when it is not cached.
     virtual Runtime::Task<std::optional<Bytes>> GetCachedPdfAsync(int resourceVersionId) = 0;
+    // Stores the document encrypted. It is shared, not copied: the viewer shows the same bytes
+    // while they are stored (a copy would add the document's size to the peak memory).
     virtual Runtime::Task<> CachePdfAsync(int resourceVersionId, int resourceId, int versionNumber,
-                                          Bytes document, std::string title) = 0;
+                                          std::shared_ptr<const Bytes> document,
+                                          std::string title) = 0;
     virtual Runtime::Task<bool> IsCachedAsync(int resourceVersionId) = 0;
     virtual Runtime::Task<> ClearCacheAsync() = 0;
     // Total bytes of the cached files.

@@ -85,7 +85,8 @@ protected:
     }
 
     void Store(int versionId, const Bytes& document, int resourceId = 7, int number = 1) {
-        Run(cache_->CachePdfAsync(versionId, resourceId, number, document, "Title"));
+        Run(cache_->CachePdfAsync(versionId, resourceId, number,
+                                  std::make_shared<const Bytes>(document), "Title"));
     }
 
     std::vector<int> CachedVersions() {
@@ -190,7 +191,7 @@ TEST_F(PdfCacheServiceTest, KeyKeptInTheKeyringServesANewInstanceAndItsLossMakes
     EXPECT_FALSE(Run(restarted->IsCachedAsync(40)));
     EXPECT_FALSE(fs::exists(cache_->DocumentPath(40, 7, 1)));
 
-    Run(restarted->CachePdfAsync(40, 7, 1, Document(600), "Title"));
+    Run(restarted->CachePdfAsync(40, 7, 1, std::make_shared<const Bytes>(Document(600)), "Title"));
     EXPECT_EQ(Run(restarted->GetCachedPdfAsync(40)), Document(600));
 }
 

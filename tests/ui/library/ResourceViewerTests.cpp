@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "components/localization/StringResourceCatalog.h"
+#include "components/routing/NavigationManager.h"
 #include "components/testing/FakeJSRuntime.h"
 #include "components/testing/TestRenderer.h"
 #include "devserver/DevServer.h"
@@ -68,11 +69,11 @@ public:
             return Runtime::Task<std::optional<Bytes>>::FromResult(std::nullopt);
         return Runtime::Task<std::optional<Bytes>>::FromResult(it->second);
     }
-    Runtime::Task<> CachePdfAsync(int id, int resourceId, int number, Bytes pdf,
-                                  std::string title) override {
+    Runtime::Task<> CachePdfAsync(int id, int resourceId, int number,
+                                  std::shared_ptr<const Bytes> pdf, std::string title) override {
         std::lock_guard lock(mutex_);
-        Stores.push_back({id, resourceId, number, pdf.size(), title});
-        documents_[id] = std::move(pdf);
+        Stores.push_back({id, resourceId, number, pdf->size(), title});
+        documents_[id] = *pdf;
         return Runtime::CompletedTask();
     }
     Runtime::Task<bool> IsCachedAsync(int) override {
@@ -105,6 +106,24 @@ private:
     std::map<int, Bytes> documents_;
 };
 
+// The viewer with a stand-in for the chat beside it (the chat has its own tests).
+class ViewerWithoutChat : public ResourceViewer {
+protected:
+    void BuildChatBubble(Velmora::Components::RenderTreeBuilder& builder) override {
+        builder.Element("div", {{"class", "chat-bubble-stand-in"}});
+    }
+};
+
+// Records the addresses handed to the system browser.
+class RecordingExternalLinks : public Velmora::Shared::Services::IExternalLinkService {
+public:
+    Runtime::Task<> OpenUrlAsync(std::string url) override {
+        Opened.push_back(std::move(url));
+        return Runtime::CompletedTask();
+    }
+    std::vector<std::string> Opened;
+};
+
 class ResourceViewerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -130,8 +149,7 @@ protected:
         js_ = std::make_shared<FakeJSRuntime>();
         cache_ = std::make_shared<MemoryPdfCache>();
         Runtime::ServiceCollection services;
-        services.AddSingleton<Velmora::Shared::Services::IAppStorage>(
-            std::make_shared<Velmora::Shared::Testing::FakeAppStorage>());
+        services.AddSingleton<Velmora::Shared::Services::IAppStorage>(storage_);
         UI::Shared::UiShellServices::Add(
             services, std::make_shared<Velmora::Components::StringResourceCatalog>());
         Velmora::Shared::Models::Configuration::ApiConfiguration configuration;
@@ -141,6 +159,9 @@ protected:
         services.AddSingleton<Runtime::IHttpClientFactory>(std::make_shared<DevServerClients>(
             "http://127.0.0.1:" + std::to_string(port_) + "/", token_));
         services.AddSingleton<Velmora::Components::IJSRuntime>(js_);
+        services.AddSingleton<Velmora::Shared::Services::IExternalLinkService>(links_);
+        navigation_->Initialize("app://velmora/", "app://velmora/view-resource");
+        services.AddSingleton<Velmora::Components::NavigationManager>(navigation_);
         page_ = std::make_unique<TestRenderer>(services.BuildServiceProvider());
     }
 
@@ -171,7 +192,7 @@ protected:
     std::shared_ptr<ResourceViewer> Open(std::optional<int> id, std::optional<int> page = 1,
                                          std::optional<std::string> search = std::nullopt,
                                          std::optional<int> versionId = std::nullopt) {
-        return page_->Render<ResourceViewer>([&](ResourceViewer& viewer) {
+        return page_->Render<ViewerWithoutChat>([&](ResourceViewer& viewer) {
             viewer.Id = id;
             viewer.Page = page;
             viewer.Search = search;
@@ -185,6 +206,11 @@ protected:
     static inline std::string token_;
     std::shared_ptr<FakeJSRuntime> js_;
     std::shared_ptr<MemoryPdfCache> cache_;
+    std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> storage_ =
+        std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
+    std::shared_ptr<RecordingExternalLinks> links_ = std::make_shared<RecordingExternalLinks>();
+    std::shared_ptr<Velmora::Components::NavigationManager> navigation_ =
+        std::make_shared<Velmora::Components::NavigationManager>();
     std::unique_ptr<TestRenderer> page_;
 };
 
@@ -253,7 +279,11 @@ TEST_F(ResourceViewerTest, OtherVersionIsRequestedByNameAndCachedAsNumberZero) {
 TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) {
     const auto viewer = Open(104);
     RunUntil([&] { return !viewer->IsLoading(); });
-    EXPECT_EQ(viewer->ExternalUrl(), "https://formulary.example.org/");
+    page_->RunUntilIdle();
+    // The render after the load opens the address once, outside the app, then goes to the chat.
+    EXPECT_EQ(links_->Opened, std::vector<std::string>{"https://formulary.example.org/"});
+    EXPECT_EQ(navigation_->Uri(), "app://velmora/");
+    EXPECT_EQ(viewer->ExternalUrl(), std::nullopt);
     EXPECT_EQ(DocumentRequests(), 0);
     EXPECT_EQ(cache_->Reads, 0);
     EXPECT_EQ(Loads(), 0u);
@@ -268,7 +298,8 @@ TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) 
     viewer->DataTransfer->Resources = list;
     page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 104; });
     RunUntil([&] { return !viewer->IsLoading(); });
-    EXPECT_EQ(viewer->ExternalUrl(), "https://formulary.example.org/") << "unchanged";
+    page_->RunUntilIdle();
+    EXPECT_EQ(links_->Opened.size(), 1u) << "the refused address is not opened";
     EXPECT_EQ(DocumentRequests(), 1);
 }
 
@@ -349,6 +380,203 @@ TEST_F(ResourceViewerTest, DisposalDuringADownloadEndsItQuietly) {
     EXPECT_EQ(Loads(), 0u);
     EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
     EXPECT_TRUE(page_->Errors().empty());
+}
+
+// --- Layout and viewer controls (no document: the viewer waits for an open resource) ---
+
+class ResourceViewerControlsTest : public ResourceViewerTest {
+protected:
+    std::shared_ptr<ResourceViewer> OpenEmpty() {
+        auto viewer = Open(std::nullopt, std::nullopt);
+        page_->RunUntilIdle();
+        return viewer;
+    }
+    std::uint64_t Callback() const {
+        return js_->CallsTo(ScriptFunctions::RegisterDocumentViewer).at(0).CallbackArgument(0);
+    }
+    template <class... A>
+    void Report(std::string method, const A&... arguments) {
+        auto call = js_->InvokeCallbackAsync(Callback(), std::move(method), arguments...);
+        page_->Dispatcher().RunUntilComplete(call, std::chrono::seconds(5));
+    }
+    std::size_t CallCount(std::string_view function) const { return js_->CallsTo(function).size(); }
+    std::vector<std::string> CallNames() const {
+        std::vector<std::string> names;
+        for (const auto& call : js_->Calls()) names.push_back(call.Identifier);
+        return names;
+    }
+    bool Shown(std::string_view selector) { return page_->TryFind(selector) != nullptr; }
+    static Velmora::Components::KeyboardEventArgs Key(std::string key) {
+        Velmora::Components::KeyboardEventArgs args;
+        args.Key = std::move(key);
+        return args;
+    }
+};
+
+TEST_F(ResourceViewerControlsTest, FirstRenderRegistersAndTheToolbarFollowsThePageReports) {
+    const auto viewer = OpenEmpty();
+    ASSERT_EQ(CallCount(ScriptFunctions::RegisterDocumentViewer), 1u);
+    const auto tools = js_->CallsTo(ScriptFunctions::SetDocumentTool);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Argument<std::string>(0), "text");
+    // Loading: the toolbar's loading style, the overlay, the empty surface and the chat bubble.
+    EXPECT_TRUE(page_->Find(".resource-viewer__toolbar").HasAttribute("style"));
+    EXPECT_TRUE(Shown(".resource-viewer__loading [role=progressbar]"));
+    EXPECT_EQ(page_->Find("#velmora-document-surface").InnerHtml(), "");
+    EXPECT_TRUE(Shown("[data-scope=resource-viewer] .chat-bubble-stand-in"));
+    for (const char* hidden : {".resource-viewer__outline", ".resource-viewer__page-input",
+                               ".resource-viewer__match-next"})
+        EXPECT_FALSE(Shown(hidden)) << hidden;
+
+    Report("OnPageInfoChanged", 5, 12);
+    EXPECT_EQ(page_->Find(".resource-viewer__page-label").TextContent(), "Page 5 of 12");
+    EXPECT_EQ(page_->Find(".resource-viewer__page-input").Value(), "5");
+    EXPECT_EQ(viewer->DataTransfer->OpenResourcePageNumber, 5);
+    EXPECT_FALSE(storage_->Items().empty()) << "the open resource's page is saved";
+
+    Report("OnOutlineLoaded", true);
+    EXPECT_TRUE(Shown(".resource-viewer__outline"));
+    Report("OnOutlineLoaded", false);
+    EXPECT_FALSE(Shown(".resource-viewer__outline"));
+}
+
+TEST_F(ResourceViewerControlsTest, PageBoxIsClampedOnConfirmAndOnLeaving) {
+    const auto viewer = OpenEmpty();
+    Report("OnPageInfoChanged", 3, 12);
+    struct Case {
+        std::string Typed;
+        bool Confirm;  // the confirm key, else leaving the box
+        int Expected;
+    };
+    const Case cases[] = {{"0", true, 1}, {"-4", false, 1}, {"40", true, 12}, {"7", false, 7}};
+    for (const auto& c : cases) {
+        auto& box = page_->Find(".resource-viewer__page-input");
+        page_->Input(box, c.Typed);
+        if (c.Confirm)
+            page_->KeyDown(box, Key("Enter"));
+        else
+            page_->Blur(box);
+        page_->RunUntilIdle();
+        const auto calls = js_->CallsTo(ScriptFunctions::GoToDocumentPage);
+        ASSERT_FALSE(calls.empty()) << c.Typed;
+        EXPECT_EQ(calls.back().Argument<int>(0), c.Expected) << c.Typed;
+        EXPECT_EQ(page_->Find(".resource-viewer__page-input").Value(), std::to_string(c.Expected));
+    }
+    const auto before = CallCount(ScriptFunctions::GoToDocumentPage);
+    page_->KeyDown(page_->Find(".resource-viewer__page-input"), Key("a"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(CallCount(ScriptFunctions::GoToDocumentPage), before) << "only the confirm key";
+}
+
+TEST_F(ResourceViewerControlsTest, SearchRunsOnConfirmAndBlankTextClearsIt) {
+    const auto viewer = OpenEmpty();
+    auto& box = page_->Find("#velmora-document-search");
+    page_->Input(box, "  ");
+    page_->Click(page_->Find(".resource-viewer__search-button"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(CallCount(ScriptFunctions::ClearDocumentSearch), 1u);
+    EXPECT_EQ(CallCount(ScriptFunctions::SearchDocument), 0u);
+    EXPECT_FALSE(Shown(".resource-viewer__match-next"));
+
+    page_->Input(page_->Find("#velmora-document-search"), std::string(" creatinine clearance "));
+    page_->KeyDown(page_->Find("#velmora-document-search"), Key("Enter"));
+    page_->RunUntilIdle();
+    const auto searches = js_->CallsTo(ScriptFunctions::SearchDocument);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].Argument<std::string>(0), " creatinine clearance ") << "not trimmed";
+    EXPECT_TRUE(viewer->SearchActive());
+    page_->Click(page_->Find(".resource-viewer__match-next"));
+    page_->Click(page_->Find(".resource-viewer__match-previous"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(CallCount(ScriptFunctions::NextDocumentMatch), 1u);
+    EXPECT_EQ(CallCount(ScriptFunctions::PreviousDocumentMatch), 1u);
+
+    // Leaving a box with text makes no call; leaving a blank box clears.
+    page_->Blur(page_->Find("#velmora-document-search"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(CallCount(ScriptFunctions::ClearDocumentSearch), 1u);
+    page_->Input(page_->Find("#velmora-document-search"), std::string(""));
+    page_->Blur(page_->Find("#velmora-document-search"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(CallCount(ScriptFunctions::ClearDocumentSearch), 2u);
+    EXPECT_FALSE(Shown(".resource-viewer__match-next"));
+}
+
+TEST_F(ResourceViewerControlsTest, EachControlMakesOnePageCall) {
+    const auto viewer = OpenEmpty();
+    Report("OnPageInfoChanged", 1, 5);
+    struct Case {
+        const char* Selector;
+        std::string_view Function;
+    };
+    const Case clicks[] = {
+        {".resource-viewer__page-step[title='Previous page']",
+         ScriptFunctions::PreviousDocumentPage},
+        {".resource-viewer__page-step[title='Next page']", ScriptFunctions::NextDocumentPage},
+        {".resource-viewer__zoom[title='Zoom in']", ScriptFunctions::DocumentZoomIn},
+        {".resource-viewer__zoom[title='Zoom out']", ScriptFunctions::DocumentZoomOut},
+        {"#velmora-document-fullscreen", ScriptFunctions::ToggleDocumentFullscreen},
+    };
+    for (const auto& c : clicks) {
+        page_->Click(page_->Find(c.Selector));
+        page_->RunUntilIdle();
+        EXPECT_EQ(CallCount(c.Function), 1u) << c.Selector;
+    }
+
+    // Selector changes; an empty value falls back to the default zoom and the default tool.
+    page_->Change(page_->Find("#velmora-document-zoom"), std::string(""));
+    page_->Change(page_->Find("#velmora-document-zoom"), std::string("1.5"));
+    page_->Change(page_->Find(".resource-viewer__tool-select"), std::string("hand"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(viewer->CurrentTool(), "hand");
+    page_->Change(page_->Find(".resource-viewer__tool-select"), std::string(""));
+    page_->RunUntilIdle();
+    const auto zooms = js_->CallsTo(ScriptFunctions::SetDocumentZoom);
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_EQ(zooms[0].Argument<std::string>(0), "auto");
+    EXPECT_EQ(zooms[1].Argument<std::string>(0), "1.5");
+    const auto tools = js_->CallsTo(ScriptFunctions::SetDocumentTool);
+    ASSERT_EQ(tools.size(), 3u);
+    EXPECT_EQ(tools[1].Argument<std::string>(0), "hand");
+    EXPECT_EQ(tools[2].Argument<std::string>(0), "text");
+    EXPECT_EQ(viewer->CurrentTool(), "text");
+}
+
+TEST_F(ResourceViewerControlsTest, OutlineIsLoadedOnceAfterALoadThatCompleted) {
+    const auto viewer = OpenEmpty();
+    Report("OnOutlineLoaded", true);
+    int loads = 0;
+    js_->Setup(std::string(ScriptFunctions::LoadDocumentOutline))
+        .Responds([&](const FakeJSRuntime::Call&) -> boost::json::value {
+            if (loads++ == 0) throw std::runtime_error("no document");
+            return nullptr;
+        });
+    page_->Click(page_->Find(".resource-viewer__outline"));
+    page_->RunUntilIdle();
+    EXPECT_EQ(page_->Errors().size(), 1u) << "a failed load reaches the error handling";
+    for (int i = 0; i < 2; ++i) {
+        page_->Click(page_->Find(".resource-viewer__outline"));
+        page_->RunUntilIdle();
+    }
+    EXPECT_EQ(CallCount(ScriptFunctions::ToggleDocumentOutline), 3u);
+    EXPECT_EQ(CallCount(ScriptFunctions::LoadDocumentOutline), 2u) << "tried again after failing";
+    std::vector<std::string> outlineCalls;
+    for (const auto& name : CallNames())
+        if (name == ScriptFunctions::ToggleDocumentOutline ||
+            name == ScriptFunctions::LoadDocumentOutline)
+            outlineCalls.push_back(name);
+    EXPECT_EQ(outlineCalls[2], ScriptFunctions::ToggleDocumentOutline) << "the toggle comes first";
+}
+
+TEST_F(ResourceViewerControlsTest, DisposalReleasesTheCallbackReference) {
+    const auto viewer = OpenEmpty();
+    const auto callback = Callback();
+    page_->Remove(*viewer);
+    page_->RunUntilIdle();
+    EXPECT_TRUE(js_->IsCallbackReleased(callback));
+    auto late = js_->InvokeCallbackAsync(callback, "OnPageInfoChanged", 2, 3);
+    EXPECT_THROW(page_->Dispatcher().RunUntilComplete(late, std::chrono::seconds(5)),
+                 std::exception);
 }
 
 TEST(ResourceViewerSearchPhrase, CleansAndCapsThePhrase) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 #include "runtime/io/AtomicFileWriter.h"
@@ -229,15 +230,17 @@ Runtime::Task<> PdfCacheService::DiscardUnreadableAsync(int resourceVersionId,
 }
 
 Runtime::Task<> PdfCacheService::CachePdfAsync(int resourceVersionId, int resourceId,
-                                               int versionNumber, Bytes document,
+                                               int versionNumber,
+                                               std::shared_ptr<const Bytes> document,
                                                std::string title) {
+    if (!document) throw std::invalid_argument("CachePdfAsync needs the document");
     co_await EnsureInitializedAsync();
     const fs::path path = DocumentPath(resourceVersionId, resourceId, versionNumber);
     // Each store writes a temporary file of its own and renames it into place, so two stores
     // of the same version never interleave their bytes in one file.
     auto write =
         ThreadPool::Shared().RunAsync([document = std::move(document), key = contentKey_, path] {
-            const Bytes blob = EncryptionHelper::Encrypt(document, key);
+            const Bytes blob = EncryptionHelper::Encrypt(*document, key);
             Runtime::AtomicFileWriter::Write(path, blob);
             return static_cast<std::int64_t>(blob.size());
         });

@@ -44,7 +44,8 @@ public:
 
     Runtime::Task<std::optional<Bytes>> GetCachedPdfAsync(int resourceVersionId) override;
     Runtime::Task<> CachePdfAsync(int resourceVersionId, int resourceId, int versionNumber,
-                                  Bytes document, std::string title) override;
+                                  std::shared_ptr<const Bytes> document,
+                                  std::string title) override;
     Runtime::Task<bool> IsCachedAsync(int resourceVersionId) override;
     Runtime::Task<> ClearCacheAsync() override;
     Runtime::Task<std::int64_t> GetCacheSizeAsync() override;

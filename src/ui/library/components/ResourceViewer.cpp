@@ -1,6 +1,7 @@
 #include "ui/library/components/ResourceViewer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <iostream>
 
@@ -17,6 +18,7 @@
 #include "runtime/text/TextTrim.h"
 #include "runtime/text/UriEscape.h"
 #include "shared/models/resources/ExternalUrlResponse.h"
+#include "ui/chat/ChatBubble.h"
 #include "ui/library/services/PhraseCut.h"
 #include "web/Names.h"
 
@@ -24,7 +26,12 @@ namespace Velmora::UI::Library {
 
 namespace {
 
+using Velmora::Components::ChangeEventArgs;
+using Velmora::Components::EventFlags;
+using Velmora::Components::FocusEventArgs;
+using Velmora::Components::KeyboardEventArgs;
 using Velmora::Components::RenderTreeBuilder;
+namespace Functions = Names::ScriptFunctions;
 using Velmora::Shared::Models::Resources::ExternalUrlResponse;
 using Velmora::Shared::Services::IPdfCacheService;
 
@@ -63,7 +70,7 @@ Runtime::Task<> CacheInBackgroundAsync(std::shared_ptr<IPdfCacheService> cache,
                                        int versionId, int resourceId, int versionNumber,
                                        std::string title) {
     try {
-        auto store = cache->CachePdfAsync(versionId, resourceId, versionNumber, *document, title);
+        auto store = cache->CachePdfAsync(versionId, resourceId, versionNumber, document, title);
         co_await store.ConfigureAwait(false);
         DeviceLog("Cached version " + std::to_string(versionId) + ", number " +
                   std::to_string(versionNumber));
@@ -118,6 +125,7 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
 
 Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
     std::string failure;
+    bool cacheAfterShowing = false;
     try {
         auto lookup = FindResourceAsync(token);
         const std::optional<ResourceDTO> resource = co_await lookup;
@@ -149,7 +157,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
             if (resource && versionId) {
                 auto caching = ConsoleLogAsync("Caching version " + Text(versionId));
                 co_await caching;
-                StartBackgroundCaching(*resource, document, *versionId);
+                cacheAfterShowing = true;
             } else {
                 auto skipped =
                     ConsoleLogAsync(std::string("Not caching: resource matched ") +
@@ -157,7 +165,17 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
                 co_await skipped;
             }
         }
-        if (token.IsCancellationRequested()) co_return;
+        // The encrypted copy is made once the page has taken the bytes: the web view's transfer
+        // buffers are gone by then, which keeps the peak memory of a download near twice the
+        // document. A download is stored also when showing it failed or was superseded.
+        const auto cacheDownload = [&] {
+            if (cacheAfterShowing) StartBackgroundCaching(*resource, document, *versionId);
+            cacheAfterShowing = false;
+        };
+        if (token.IsCancellationRequested()) {
+            cacheDownload();
+            co_return;
+        }
 
         loadingStage_ = 1;
         progressIndeterminate_ = true;
@@ -165,7 +183,14 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         auto show = JS->InvokeVoidAsync(
             Names::ScriptFunctions::LoadDocument,
             Velmora::Components::JSBinaryData(document, "application/pdf"), GetViewerParams());
-        co_await show;
+        std::exception_ptr showFailure;
+        try {
+            co_await show;
+        } catch (...) {
+            showFailure = std::current_exception();
+        }
+        cacheDownload();
+        if (showFailure) std::rethrow_exception(showFailure);
         if (token.IsCancellationRequested()) co_return;
         loadedResourceId_ = Id;
         isLoading_ = false;
@@ -391,25 +416,396 @@ std::string ResourceViewer::LoadingLabel() const {
 }
 
 void ResourceViewer::Dispose() {
-    if (loadCancellation_) loadCancellation_->Cancel();
+    if (loadCancellation_) {
+        try {
+            loadCancellation_->Cancel();
+        } catch (const std::exception&) {
+            // Only the cancellation's own failure is ignored: the load ends either way.
+        }
+    }
     loadCancellation_.reset();
+    // Later calls of the page's viewer into the component fail on the page's side.
+    callbackReference_.Dispose();
 }
+
+// --- Script callbacks ---
+
+void ResourceViewer::DescribeInvokables(
+    Velmora::Components::InvokableMethods<ResourceViewer>& methods) {
+    methods
+        .Add(std::string(Names::CallbackMethods::OnOutlineLoaded), &ResourceViewer::OnOutlineLoaded)
+        .Add(std::string(Names::CallbackMethods::OnPageInfoChanged),
+             &ResourceViewer::OnPageInfoChanged);
+}
+
+Runtime::Task<> ResourceViewer::OnOutlineLoaded(bool hasOutline) {
+    hasOutline_ = hasOutline;
+    StateHasChanged();
+    co_return;
+}
+
+// The page report is the one source of page numbers; it shows what the page reports, unchecked.
+Runtime::Task<> ResourceViewer::OnPageInfoChanged(int page, int total) {
+    currentPage_ = page;
+    pageCount_ = total;
+    pageInput_ = page;
+    DataTransfer->OpenResourcePageNumber = page;
+    auto save = DataTransfer->SaveToStorage();
+    co_await save;
+    StateHasChanged();
+}
+
+// --- Viewer commands ---
+// Each is one call of the page's viewer, which applies the bounds and reports back.
+
+Runtime::Task<> ResourceViewer::ToggleToc() {
+    auto toggle = JS->InvokeVoidAsync(Functions::ToggleDocumentOutline);
+    co_await toggle;
+    if (outlineRequested_) co_return;
+    auto load = JS->InvokeVoidAsync(Functions::LoadDocumentOutline);
+    co_await load;
+    outlineRequested_ = true;
+}
+
+Runtime::Task<> ResourceViewer::PrevPageAsync() {
+    return JS->InvokeVoidAsync(Functions::PreviousDocumentPage);
+}
+
+Runtime::Task<> ResourceViewer::NextPageAsync() {
+    return JS->InvokeVoidAsync(Functions::NextDocumentPage);
+}
+
+Runtime::Task<> ResourceViewer::GoToPageAsync() {
+    if (pageInput_ < 1) pageInput_ = 1;
+    if (pageCount_ > 0 && pageInput_ > pageCount_) pageInput_ = pageCount_;
+    auto call = JS->InvokeVoidAsync(Functions::GoToDocumentPage, pageInput_);
+    co_await call;
+}
+
+Runtime::Task<> ResourceViewer::ZoomOut() {
+    return JS->InvokeVoidAsync(Functions::DocumentZoomOut);
+}
+
+Runtime::Task<> ResourceViewer::ZoomIn() {
+    return JS->InvokeVoidAsync(Functions::DocumentZoomIn);
+}
+
+Runtime::Task<> ResourceViewer::SetZoom(const ChangeEventArgs& e) {
+    std::string value = e.Text();
+    if (value.empty()) value = std::string(DefaultZoom);
+    auto call = JS->InvokeVoidAsync(Functions::SetDocumentZoom, value);
+    co_await call;
+}
+
+Runtime::Task<> ResourceViewer::OnToolChanged(const ChangeEventArgs& e) {
+    currentTool_ = e.Text().empty() ? std::string(DefaultTool) : e.Text();
+    auto call = JS->InvokeVoidAsync(Functions::SetDocumentTool, currentTool_);
+    co_await call;
+}
+
+Runtime::Task<> ResourceViewer::ClearSearchAsync() {
+    searchActive_ = false;
+    auto call = JS->InvokeVoidAsync(Functions::ClearDocumentSearch);
+    co_await call;
+}
+
+Runtime::Task<> ResourceViewer::PerformSearchAsync() {
+    if (Runtime::TextTrim::IsNullOrWhiteSpace(searchQuery_)) {
+        auto clear = ClearSearchAsync();
+        co_await clear;
+        co_return;
+    }
+    searchActive_ = true;
+    auto call = JS->InvokeVoidAsync(Functions::SearchDocument, searchQuery_);
+    co_await call;
+}
+
+Runtime::Task<> ResourceViewer::OnSearchBlurAsync(const FocusEventArgs&) {
+    if (!Runtime::TextTrim::IsNullOrWhiteSpace(searchQuery_)) co_return;
+    auto clear = ClearSearchAsync();
+    co_await clear;
+}
+
+Runtime::Task<> ResourceViewer::SearchPrevAsync() {
+    return JS->InvokeVoidAsync(Functions::PreviousDocumentMatch);
+}
+
+Runtime::Task<> ResourceViewer::SearchNextAsync() {
+    return JS->InvokeVoidAsync(Functions::NextDocumentMatch);
+}
+
+Runtime::Task<> ResourceViewer::ToggleFullscreenAsync() {
+    return JS->InvokeVoidAsync(Functions::ToggleDocumentFullscreen);
+}
+
+// --- After render ---
+
+Runtime::Task<> ResourceViewer::OnAfterRenderAsync(bool firstRender) {
+    if (firstRender) {
+        callbackReference_ = Velmora::Components::CallbackReference<ResourceViewer>::Create(*this);
+        auto registration =
+            JS->InvokeVoidAsync(Functions::RegisterDocumentViewer, callbackReference_);
+        co_await registration;
+        auto tool = JS->InvokeVoidAsync(Functions::SetDocumentTool, currentTool_);
+        co_await tool;
+    }
+    auto external = OpenExternalAddressAsync();
+    co_await external;
+}
+
+// The address is taken before the first await, so each one is opened once however many renders
+// follow.
+Runtime::Task<> ResourceViewer::OpenExternalAddressAsync() {
+    if (!externalUrl_) co_return;
+    std::string address = std::move(*externalUrl_);
+    externalUrl_.reset();
+    auto open = ExternalLinkService->OpenUrlAsync(address);
+    co_await open;
+    Navigation->NavigateTo(Names::Routes::Home);
+}
+
+// --- Layout ---
+
+namespace {
+
+// The toolbar's fixed texts (not localized, like the loading labels).
+constexpr std::string_view kOutlineTitle = "Outline";
+constexpr std::string_view kPreviousPageTitle = "Previous page";
+constexpr std::string_view kNextPageTitle = "Next page";
+constexpr std::string_view kZoomOutTitle = "Zoom out";
+constexpr std::string_view kZoomInTitle = "Zoom in";
+constexpr std::string_view kSearchPlaceholder = "Search in document";
+constexpr std::string_view kSearchButton = "Search";
+constexpr std::string_view kPreviousMatchTitle = "Previous match";
+constexpr std::string_view kNextMatchTitle = "Next match";
+constexpr std::string_view kFullscreenTitle = "Full screen";
+constexpr std::string_view kLoadingToolbarStyle = "opacity: 0.6;";
+
+struct Option {
+    std::string_view Value;
+    std::string_view Label;
+};
+// The fourth zoom option is the default zoom value; the first tool option the default tool.
+constexpr Option kZoomOptions[] = {{"page-fit", "Fit page"},
+                                   {"page-width", "Fit width"},
+                                   {"0.75", "75%"},
+                                   {"auto", "Automatic"},
+                                   {"1", "100%"},
+                                   {"1.5", "150%"},
+                                   {"2", "200%"}};
+constexpr Option kToolOptions[] = {{"text", "Select text"}, {"hand", "Hand"}};
+static_assert(kZoomOptions[3].Value == ResourceViewer::DefaultZoom);
+static_assert(kToolOptions[0].Value == ResourceViewer::DefaultTool);
+static_assert(kToolOptions[1].Value == ResourceViewer::HandTool);
+
+int ParsePageBox(const std::string& text, int previous) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end ? value : previous;
+}
+
+}  // namespace
 
 void ResourceViewer::BuildRenderTree(RenderTreeBuilder& builder) {
     builder.Element("div", {{"class", "resource-viewer"}, {"data-scope", "resource-viewer"}}, [&] {
-        builder.Element("div", {{"class", "resource-viewer__document"}});
-        if (!isLoading_) return;
-        builder.Element("div", {{"class", "resource-viewer__loading"}, {"role", "status"}}, [&] {
-            builder.Element("p", {{"class", "resource-viewer__loading-label"}}, LoadingLabel());
-            if (progressIndeterminate_) {
-                builder.Element("progress", {{"class", "resource-viewer__progress"}});
-            } else {
-                builder.Element("progress",
-                                {{"class", "resource-viewer__progress"},
-                                 {"max", "100"},
-                                 {"value", std::to_string(static_cast<int>(downloadProgress_))}});
+        builder.Element("div",
+                        {{"id", Names::ElementIds::DocumentFrame},
+                         {"class", "resource-viewer__frame"},
+                         {"style", "position: relative;"}},
+                        [&] {
+                            BuildToolbar(builder);
+                            builder.Element(
+                                "div",
+                                {{"id", Names::ElementIds::DocumentSurface},
+                                 {"class", "resource-viewer__surface"}},
+                                [&] { builder.On("click", EventFlags::StopPropagation); });
+                            BuildLoadingOverlay(builder);
+                        });
+        BuildChatBubble(builder);
+    });
+}
+
+void ResourceViewer::BuildChatBubble(RenderTreeBuilder& builder) {
+    builder.Component<UI::Chat::ChatBubble>();
+}
+
+void ResourceViewer::BuildToolbar(RenderTreeBuilder& builder) {
+    const Velmora::Components::AttributeValue style =
+        isLoading_ ? Velmora::Components::AttributeValue(kLoadingToolbarStyle)
+                   : Velmora::Components::AttributeValue();
+    builder.Element(
+        "div", {{"class", "resource-viewer__toolbar"}, {"role", "toolbar"}, {"style", style}}, [&] {
+            if (hasOutline_) {
+                builder.Element("button",
+                                {{"type", "button"},
+                                 {"class", "resource-viewer__outline"},
+                                 {"title", kOutlineTitle}},
+                                [&] {
+                                    builder.OnClick([this] { return ToggleToc(); });
+                                    builder.Markup("&#9776;");
+                                });
+            }
+            if (pageCount_ > 0) BuildPageControls(builder);
+            BuildZoomControls(builder);
+            BuildToolSelector(builder);
+            BuildSearch(builder);
+            builder.Element("button",
+                            {{"type", "button"},
+                             {"id", Names::ElementIds::DocumentFullscreenButton},
+                             {"class", "resource-viewer__fullscreen"},
+                             {"title", kFullscreenTitle}},
+                            [&] {
+                                builder.OnClick([this] { return ToggleFullscreenAsync(); });
+                                builder.Markup("&#x26F6;");
+                            });
+        });
+}
+
+void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
+    builder.Element("button",
+                    {{"type", "button"},
+                     {"class", "resource-viewer__page-step"},
+                     {"title", kPreviousPageTitle}},
+                    [&] {
+                        builder.OnClick([this] { return PrevPageAsync(); });
+                        builder.Markup("&lsaquo;");
+                    });
+    builder.Element("input",
+                    {{"type", "number"},
+                     {"class", "resource-viewer__page-input"},
+                     {"min", "1"},
+                     {"value", std::to_string(pageInput_)}},
+                    [&] {
+                        builder.OnInput([this](const ChangeEventArgs& e) {
+                            pageInput_ = ParsePageBox(e.Text(), pageInput_);
+                        });
+                        builder.OnKeyDown([this](const KeyboardEventArgs& e) -> Runtime::Task<> {
+                            if (e.Key != ConfirmKey) co_return;
+                            auto go = GoToPageAsync();
+                            co_await go;
+                        });
+                        builder.OnBlur([this](const FocusEventArgs&) { return GoToPageAsync(); });
+                    });
+    builder.Element(
+        "button",
+        {{"type", "button"}, {"class", "resource-viewer__page-step"}, {"title", kNextPageTitle}},
+        [&] {
+            builder.OnClick([this] { return NextPageAsync(); });
+            builder.Markup("&rsaquo;");
+        });
+    builder.Element("span", {{"class", "resource-viewer__page-label"}},
+                    "Page " + std::to_string(currentPage_) + " of " + std::to_string(pageCount_));
+}
+
+void ResourceViewer::BuildZoomControls(RenderTreeBuilder& builder) {
+    builder.Element(
+        "button",
+        {{"type", "button"}, {"class", "resource-viewer__zoom"}, {"title", kZoomOutTitle}}, [&] {
+            builder.OnClick([this] { return ZoomOut(); });
+            builder.Markup("&minus;");
+        });
+    builder.Element(
+        "button", {{"type", "button"}, {"class", "resource-viewer__zoom"}, {"title", kZoomInTitle}},
+        [&] {
+            builder.OnClick([this] { return ZoomIn(); });
+            builder.Markup("+");
+        });
+    builder.Element(
+        "select",
+        {{"id", Names::ElementIds::DocumentZoomSelect},
+         {"class", "resource-viewer__zoom-select"},
+         {"style", "max-inline-size: 8rem;"}},
+        [&] {
+            builder.OnChange([this](const ChangeEventArgs& e) { return SetZoom(e); });
+            for (const auto& option : kZoomOptions) {
+                builder.Element(
+                    "option", {{"value", option.Value}, {"selected", option.Value == DefaultZoom}},
+                    option.Label);
             }
         });
+}
+
+void ResourceViewer::BuildToolSelector(RenderTreeBuilder& builder) {
+    builder.Element(
+        "label", {{"class", "resource-viewer__tool"}, {"style", "display: inline-flex;"}}, [&] {
+            builder.Element(
+                "select", {{"class", "resource-viewer__tool-select"}, {"style", "margin: 0;"}},
+                [&] {
+                    builder.OnChange([this](const ChangeEventArgs& e) { return OnToolChanged(e); });
+                    for (const auto& option : kToolOptions) {
+                        builder.Element(
+                            "option",
+                            {{"value", option.Value}, {"selected", option.Value == currentTool_}},
+                            option.Label);
+                    }
+                });
+        });
+}
+
+void ResourceViewer::BuildSearch(RenderTreeBuilder& builder) {
+    builder.Element(
+        "input",
+        {{"type", "search"},
+         {"id", Names::ElementIds::DocumentSearchBox},
+         {"class", "resource-viewer__search"},
+         {"placeholder", kSearchPlaceholder},
+         {"value", searchQuery_}},
+        [&] {
+            builder.OnInput([this](const ChangeEventArgs& e) { searchQuery_ = e.Text(); });
+            builder.OnKeyDown([this](const KeyboardEventArgs& e) -> Runtime::Task<> {
+                if (e.Key != ConfirmKey) co_return;
+                auto search = PerformSearchAsync();
+                co_await search;
+            });
+            builder.OnBlur([this](const FocusEventArgs& e) { return OnSearchBlurAsync(e); });
+        });
+    builder.Element("button", {{"type", "button"}, {"class", "resource-viewer__search-button"}},
+                    [&] {
+                        builder.OnClick([this] { return PerformSearchAsync(); });
+                        builder.Text(kSearchButton);
+                    });
+    if (!searchActive_) return;
+    builder.Element("button",
+                    {{"type", "button"},
+                     {"class", "resource-viewer__match-previous"},
+                     {"title", kPreviousMatchTitle}},
+                    [&] {
+                        builder.OnClick([this] { return SearchPrevAsync(); });
+                        builder.Markup("&uarr;");
+                    });
+    builder.Element(
+        "button",
+        {{"type", "button"}, {"class", "resource-viewer__match-next"}, {"title", kNextMatchTitle}},
+        [&] {
+            builder.OnClick([this] { return SearchNextAsync(); });
+            builder.Markup("&darr;");
+        });
+}
+
+void ResourceViewer::BuildLoadingOverlay(RenderTreeBuilder& builder) {
+    if (!isLoading_) return;
+    const int progress = static_cast<int>(downloadProgress_);
+    const int width = progressIndeterminate_ ? 100 : progress;
+    std::string barClass = "resource-viewer__progress-bar";
+    if (progressIndeterminate_) barClass += " resource-viewer__progress-bar--indeterminate";
+    builder.Element("div", {{"class", "resource-viewer__loading"}}, [&] {
+        builder.Element(
+            "div", {{"class", "resource-viewer__loading-card"}, {"role", "status"}}, [&] {
+                builder.Element("p", {{"class", "resource-viewer__loading-label"}}, LoadingLabel());
+                builder.Element("div",
+                                {{"class", "resource-viewer__progress"},
+                                 {"role", "progressbar"},
+                                 {"aria-valuemin", "0"},
+                                 {"aria-valuemax", "100"},
+                                 {"aria-valuenow", std::to_string(progress)}},
+                                [&] {
+                                    builder.Element(
+                                        "div",
+                                        {{"class", barClass},
+                                         {"style", "width: " + std::to_string(width) + "%;"}});
+                                });
+            });
     });
 }
 

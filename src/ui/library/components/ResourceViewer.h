@@ -5,22 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "components/ChangeEventArgs.h"
 #include "components/ComponentBase.h"
+#include "components/FocusEventArgs.h"
 #include "components/Inject.h"
+#include "components/interop/CallbackReference.h"
 #include "components/interop/IJSRuntime.h"
+#include "components/interop/InvokableMethods.h"
+#include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/CancellationTokenSource.h"
 #include "shared/models/resources/ResourceDTO.h"
 #include "shared/services/IApiUrlBuilder.h"
+#include "shared/services/IExternalLinkService.h"
 #include "shared/services/IPdfCacheService.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::UI::Library {
 
-// Shows one library document in the page's PDF viewer. This is its loading side: from the
-// parameters (or the open resource) it finds the resource, stops at an external address, reads
-// the offline cache or downloads the document with progress, hands the bytes to the page through
-// the binary channel and caches a download in the background.
+// Shows one library document in the page's PDF viewer. From the parameters (or the open
+// resource) it finds the resource, stops at an external address (opened outside the app, then
+// back to the chat), reads the offline cache or downloads the document with progress, hands the
+// bytes to the page through the binary channel and caches a download in the background.
+//
+// Around the page's viewer it draws a toolbar (outline, pages, zoom, tool, search, full screen),
+// the viewer surface, a loading card and the chat bubble. Each control is one page call; the page
+// holds the document, zoom, matches and outline, and reports the shown page and whether there is
+// an outline through the callback reference registered on the first render.
 //
 // A newer parameter set supersedes a running load: the old load's requests are cancelled and it
 // ends without touching the component's state. Diagnostics go to standard output and to the
@@ -34,6 +45,11 @@ public:
     static constexpr std::string_view AuthenticatedClientName = "velmora-api-authenticated";
     static constexpr std::size_t ReadChunkBytes = 81'920;
     static constexpr std::size_t SearchPhraseMaxUnits = 240;
+    static constexpr std::string_view DefaultTool = "text";
+    static constexpr std::string_view HandTool = "hand";
+    static constexpr std::string_view DefaultZoom = "auto";
+    // The key that confirms the page box and the search box.
+    static constexpr std::string_view ConfirmKey = "Enter";
 
     // Parameters.
     std::optional<int> Id;
@@ -47,6 +63,30 @@ public:
     Velmora::Components::Inject<Velmora::Shared::Services::IPdfCacheService> PdfCache{this};
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClients{this};
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
+    Velmora::Components::Inject<Velmora::Shared::Services::IExternalLinkService>
+        ExternalLinkService{this};
+    Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
+
+    static void DescribeInvokables(Velmora::Components::InvokableMethods<ResourceViewer>& methods);
+
+    // Script callbacks of the page's viewer.
+    Runtime::Task<> OnOutlineLoaded(bool hasOutline);
+    Runtime::Task<> OnPageInfoChanged(int page, int total);
+
+    // Viewer commands behind the toolbar.
+    Runtime::Task<> ToggleToc();
+    Runtime::Task<> PrevPageAsync();
+    Runtime::Task<> NextPageAsync();
+    Runtime::Task<> GoToPageAsync();
+    Runtime::Task<> ZoomOut();
+    Runtime::Task<> ZoomIn();
+    Runtime::Task<> SetZoom(const Velmora::Components::ChangeEventArgs& e);
+    Runtime::Task<> OnToolChanged(const Velmora::Components::ChangeEventArgs& e);
+    Runtime::Task<> PerformSearchAsync();
+    Runtime::Task<> OnSearchBlurAsync(const Velmora::Components::FocusEventArgs& e);
+    Runtime::Task<> SearchPrevAsync();
+    Runtime::Task<> SearchNextAsync();
+    Runtime::Task<> ToggleFullscreenAsync();
 
     Runtime::Task<Bytes> DownloadWithProgressAsync(std::string url,
                                                    Runtime::CancellationToken token);
@@ -63,11 +103,19 @@ public:
     std::optional<int> LoadedResourceId() const { return loadedResourceId_; }
     const std::string& SearchQuery() const { return searchQuery_; }
     bool SearchActive() const { return searchActive_; }
+    int CurrentPage() const { return currentPage_; }
+    int PageCount() const { return pageCount_; }
+    int PageInput() const { return pageInput_; }
+    const std::string& CurrentTool() const { return currentTool_; }
+    bool HasOutline() const { return hasOutline_; }
 
 protected:
     Runtime::Task<> OnParametersSetAsync() override;
+    Runtime::Task<> OnAfterRenderAsync(bool firstRender) override;
     void BuildRenderTree(Velmora::Components::RenderTreeBuilder& builder) override;
     void Dispose() override;
+    // The chat beside the document (a seam for tests, whose services hold no chat).
+    virtual void BuildChatBubble(Velmora::Components::RenderTreeBuilder& builder);
 
 private:
     std::string ParameterKey() const;
@@ -82,6 +130,14 @@ private:
                                 int versionId);
     Runtime::Task<> ConsoleLogAsync(std::string line);
     std::optional<ResourceDTO> MatchIn(const std::shared_ptr<std::vector<ResourceDTO>>& list) const;
+    Runtime::Task<> OpenExternalAddressAsync();
+    Runtime::Task<> ClearSearchAsync();
+    void BuildToolbar(Velmora::Components::RenderTreeBuilder& builder);
+    void BuildPageControls(Velmora::Components::RenderTreeBuilder& builder);
+    void BuildZoomControls(Velmora::Components::RenderTreeBuilder& builder);
+    void BuildToolSelector(Velmora::Components::RenderTreeBuilder& builder);
+    void BuildSearch(Velmora::Components::RenderTreeBuilder& builder);
+    void BuildLoadingOverlay(Velmora::Components::RenderTreeBuilder& builder);
 
     bool isLoading_ = true;
     double downloadProgress_ = 0;
@@ -95,6 +151,14 @@ private:
     bool loadRunning_ = false;
     std::string searchQuery_;
     bool searchActive_ = false;
+
+    int currentPage_ = 0;
+    int pageCount_ = 0;
+    int pageInput_ = 0;
+    std::string currentTool_{DefaultTool};
+    bool hasOutline_ = false;
+    bool outlineRequested_ = false;
+    Velmora::Components::CallbackReference<ResourceViewer> callbackReference_;
 };
 
 }  // namespace Velmora::UI::Library
