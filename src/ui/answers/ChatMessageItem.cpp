@@ -9,6 +9,7 @@
 #include "ui/answers/ChatCitation.h"
 #include "ui/answers/MessageItemRegistry.h"
 #include "ui/answers/StreamCleanup.h"
+#include "ui/answers/StudyCardDeck.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -180,7 +181,10 @@ void ChatMessageItem::RenderAnswer(RenderTreeBuilder& b) {
             b.Element("span", {{"class", "answer__label"}}, (*Loc)["Answers.AssistantLabel"]);
         });
         b.Element("div", {{"class", "answer__body"}}, [&] {
-            RenderMarkdown(b);
+            if (!InProgress && answerMode_ == StudyMode)
+                RenderStudyDeck(b);
+            else
+                RenderMarkdown(b);
             if (InProgress && streaming_.ContainsMarker())
                 b.Element("div", {{"class", "answer__notice"}, {"data-notice", "searching"}},
                           [&] { b.Element("span", {}, (*Loc)["Answers.StreamingNotice"]); });
@@ -204,6 +208,15 @@ void ChatMessageItem::RenderMarkdown(RenderTreeBuilder& b) {
                                   {Markdown::TailAttribute, ""},
                                   {Markdown::StreamingAttribute, Markdown::StreamingFalse},
                                   {Markdown::MessageIdAttribute, Message->MessageId}});
+}
+
+// The deck parses the shown text (the study transform once known) into cards; text without
+// cards it shows as the answer.
+void ChatMessageItem::RenderStudyDeck(RenderTreeBuilder& b) {
+    b.Component<StudyCardDeck>([&](StudyCardDeck& deck) {
+        deck.Markdown = answerModeText_ ? *answerModeText_ : Message->Text.value_or("");
+        deck.MessageId = Message->MessageId;
+    });
 }
 
 void ChatMessageItem::RenderSources(RenderTreeBuilder& b) {

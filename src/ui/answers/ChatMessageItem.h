@@ -50,6 +50,9 @@ public:
     std::string PrepareContentWithCitations(const std::string& text) const;
     const CitationList::Entries& Citations() const { return citations_; }
 
+    // The answer mode in which a finished answer is shown as a deck of study cards.
+    static constexpr int StudyMode = 2;
+
     void OnAnswerModeChanged(int mode, std::optional<std::string> text);
     void SourcesExpandedToggle();
 
@@ -66,6 +69,7 @@ private:
     void RenderUserMessage(Velmora::Components::RenderTreeBuilder& b);
     void RenderAnswer(Velmora::Components::RenderTreeBuilder& b);
     void RenderMarkdown(Velmora::Components::RenderTreeBuilder& b);
+    void RenderStudyDeck(Velmora::Components::RenderTreeBuilder& b);
     void RenderSources(Velmora::Components::RenderTreeBuilder& b);
 
     CitationList::Entries citations_;

@@ -107,6 +107,33 @@ TEST_F(ChatMessageItemTest, AnswerInProgressShowsOnlyTheCleanedTextAndTheNotice)
               "answer__avatar answer__avatar--streaming");
 }
 
+TEST_F(ChatMessageItemTest, StudyModeShowsTheDeckOfTheHandedTextOnlyOnceFinished) {
+    const std::string cards = "**Q1:** Why?\n**A1:** Because.\n**Q2:** How?\n**A2:** So.";
+    auto message = std::make_shared<MessageDTO>(MessageRole::Assistant, "Plain answer.");
+    message->MessageId = 5;
+    auto item = Show(message);
+
+    item->OnAnswerModeChanged(ChatMessageItem::StudyMode, cards);
+    page->RunUntilIdle();
+    EXPECT_EQ(page->Find(".study-deck").GetAttribute("data-message-id"), "5");
+    EXPECT_EQ(page->Find(".study-deck__progress").TextContent(), "Card 1 of 2");
+
+    // No transform text yet: the deck reads the message, which has no cards.
+    item->OnAnswerModeChanged(ChatMessageItem::StudyMode, std::nullopt);
+    page->RunUntilIdle();
+    EXPECT_EQ(page->TryFind(".study-deck"), nullptr);
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "Plain answer.");
+
+    item->OnAnswerModeChanged(0, "Full answer.");
+    page->RunUntilIdle();
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "Full answer.");
+
+    item->OnAnswerModeChanged(ChatMessageItem::StudyMode, cards);
+    page->SetParameters(item, [](ChatMessageItem& i) { i.InProgress = true; });
+    EXPECT_EQ(page->TryFind(".study-deck"), nullptr);
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("streaming"), "true");
+}
+
 TEST_F(ChatMessageItemTest, NotifyChangedRendersOnlyTheItemOfThatMessage) {
     auto streamed = std::make_shared<MessageDTO>(MessageRole::Assistant, "");
     ChatMessageItem::NotifyChanged(*streamed);  // no item yet: nothing happens
