@@ -110,7 +110,7 @@ TEST_F(StudyCardDeckTest, GradingEveryCardLeadsToTheSummaryAndAReviewPassOverThe
     EXPECT_EQ(engagement->Events.back().TargetKey, "review");
     EXPECT_EQ(engagement->Events.back().PayloadJson, R"({"Card":4,"ReviewPass":false})");
     EXPECT_EQ(page->TryFind(".study-deck__stage"), nullptr);
-    EXPECT_EQ(Progress(), "5 cards");
+    EXPECT_EQ(Progress(), "Cards: 5");
     EXPECT_EQ(page->Find(".study-deck__summary-counts").TextContent(), "Known: 3 · To review: 2");
     EXPECT_EQ(page->Find(".study-deck__review-again").TextContent(), "Review again2");
 
@@ -306,7 +306,7 @@ TEST_F(StudyCardDeckTest, ListViewShowsEveryCardNumberedAndCountsEachReveal) {
     page->Click(*page->FindAll(".study-deck__view")[1]);
     EXPECT_EQ(page->FindAll(".study-deck__view")[1]->GetAttribute("aria-pressed"), "true");
     EXPECT_EQ(page->FindAll(".study-deck__view")[0]->GetAttribute("aria-pressed"), "false");
-    EXPECT_EQ(Progress(), "5 cards");
+    EXPECT_EQ(Progress(), "Cards: 5");
     const auto cards = page->FindAll(".study-deck__list .study-card");
     ASSERT_EQ(cards.size(), 5u);  // all cards, although the pass holds two
     EXPECT_EQ(cards[4]->QuerySelector(".study-card__number")->TextContent(), "5");
