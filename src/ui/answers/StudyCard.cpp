@@ -141,25 +141,28 @@ void StudyCard::RenderAnswerFace(RenderTreeBuilder& b) {
 }
 
 void StudyCard::RenderGradeBar(RenderTreeBuilder& b) {
+    struct GradeButton {
+        StudyMark Mark;
+        const char* Class;
+        std::string_view Icon;
+        const char* Label;
+    };
+    static constexpr GradeButton Buttons[] = {
+        {StudyMark::Review, "study-card__grade study-card__grade--review", ReviewIcon,
+         "StudyCards.GradeReview"},
+        {StudyMark::Known, "study-card__grade study-card__grade--known", KnownIcon,
+         "StudyCards.Known"},
+    };
     b.Element("div", {{"class", "study-card__grades"}}, [&] {
-        b.Element("button",
-                  {{"type", "button"},
-                   {"class", "study-card__grade study-card__grade--review"},
-                   {"tabindex", TabIndex(Flipped)}},
-                  [&] {
-                      b.OnClick([this] { return GradeAsync(StudyMark::Review); });
-                      b.Markup(ReviewIcon);
-                      b.Element("span", {}, (*Loc)["StudyCards.GradeReview"]);
-                  });
-        b.Element("button",
-                  {{"type", "button"},
-                   {"class", "study-card__grade study-card__grade--known"},
-                   {"tabindex", TabIndex(Flipped)}},
-                  [&] {
-                      b.OnClick([this] { return GradeAsync(StudyMark::Known); });
-                      b.Markup(KnownIcon);
-                      b.Element("span", {}, (*Loc)["StudyCards.Known"]);
-                  });
+        for (const auto& button : Buttons)
+            b.Element(
+                "button",
+                {{"type", "button"}, {"class", button.Class}, {"tabindex", TabIndex(Flipped)}},
+                [&] {
+                    b.OnClick([this, mark = button.Mark] { return GradeAsync(mark); });
+                    b.Markup(button.Icon);
+                    b.Element("span", {}, (*Loc)[button.Label]);
+                });
     });
 }
 
