@@ -60,9 +60,9 @@ describe('an answer with citations', () => {
     await waitForCount('velmora-markdown[streaming="false"]', 1);
     await session.waitFor('the source list', async () => (await count('.answer-sources__toggle')) === 1);
     assert.ok((await count('.answer-sources .chat-citation')) >= 2);
-    const shown = await session.execute(
-      'return document.querySelector("velmora-markdown").textContent');
-    assert.match(shown, /reference library says/);
+    // The element renders the finished text at its next frame.
+    await session.waitFor('the rendered answer', async () => /reference library says/.test(
+      await session.execute('return document.querySelector("velmora-markdown").textContent')));
     assert.ok((await count('velmora-markdown .md-citation__number')) >= 2);
   });
 
