@@ -1,5 +1,5 @@
-// Answers in the real client: a streamed answer with its citation chips and source list, and a
-// citation that opens the viewer route with its search phrase.
+// Answers in the real client: a streamed answer with its citation chips and source list, a
+// citation that opens the viewer route with its search phrase, and study mode's deck of cards.
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
@@ -8,6 +8,7 @@ import { devServer, seedKeyring, startClient } from '../client.mjs';
 const SERVICE = 'org.velmora.Client';
 const SCHEMA = 'org.velmora.Client.Secret';
 const CHAT_SEND = 'POST /api/v1/chat/send';
+const TRANSFORM = 'POST /api/v1/responses/{messageId:int}/transform';
 
 let session;
 
@@ -25,6 +26,36 @@ const count = (selector) =>
 
 async function waitForCount(selector, expected, timeoutMs = 15000) {
   await session.waitFor(`${expected} of ${selector}`, async () => (await count(selector)) === expected, timeoutMs);
+}
+
+async function click(selector) {
+  await session.waitFor(selector, async () => (await count(selector)) > 0);
+  await (await session.find(selector)).click();
+}
+
+const textOf = (selector) =>
+  session.execute('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
+
+async function waitForText(selector, expected) {
+  await session.waitFor(`"${expected}" in ${selector}`, async () => (await textOf(selector)) === expected);
+}
+
+async function clickTab(label) {
+  await session.waitFor(`the ${label} tab`, () => session.execute(
+    `const tab = [...document.querySelectorAll('.answer-modes [role=tab]')]
+       .find((t) => t.textContent.trim() === arguments[0] && !t.disabled);
+     if (tab) tab.setAttribute('data-e2e-tab', '');
+     return tab !== undefined;`, [label]));
+  await click('[data-e2e-tab]');
+  await session.execute('document.querySelector("[data-e2e-tab]")?.removeAttribute("data-e2e-tab")');
+}
+
+// Turns the shown card and grades it.
+async function revealAndGrade(grade) {
+  await click('.study-deck__stage .study-card__reveal');
+  await session.waitFor('the answer face', async () =>
+    (await count('.study-deck__stage .study-card--flipped')) === 1);
+  await click(`.study-deck__stage .study-card__grade--${grade}`);
 }
 
 async function ask(question) {
@@ -97,5 +128,55 @@ describe('an answer with citations', () => {
     assert.equal(query.search, 'Add one first-line medicine and review after four weeks.');
     assert.equal(query.origin, 'citation');
     assert.equal(query.versionId, undefined);
+  });
+});
+
+describe('study mode', () => {
+  it('makes cards with one transform request, grades them, reviews, and comes back without asking again', async () => {
+    const cards = '**Q1:** What comes first?\n**A1:** Lifestyle changes.\n\n' +
+      '**Q2:** When is the next review?\n**A2:** Within *four* weeks.\n\n' +
+      '**Q3:** What is added next?\n**A3:** One first-line medicine.';
+    await devServer.force(TRANSFORM, {
+      status: 200, contentType: 'application/json',
+      body: JSON.stringify({ mode: 'study', text: cards, cached: false }),
+    });
+    await signedInClient();
+    await ask('Teach me the first-line treatment.');
+    await waitForCount('velmora-markdown[streaming="false"]', 1);
+
+    await clickTab('Study');
+    await waitForText('.study-deck__progress', 'Card 1 of 3');
+    for (const grade of ['review', 'known', 'review']) await revealAndGrade(grade);
+    await waitForText('.study-deck__summary-counts', 'Known: 1 · To review: 2');
+
+    await click('.study-deck__review-again');
+    await waitForText('.study-deck__progress', 'Card 1 of 2');
+    assert.equal(await textOf('.study-deck__review-badge'), 'Review pass');
+    await revealAndGrade('known');
+    await waitForText('.study-deck__progress', 'Card 2 of 2');
+    await revealAndGrade('known');
+    await waitForText('.study-deck__summary-counts', 'Known: 3 · To review: 0');
+    assert.equal(await count('.study-deck__review-again'), 0);
+
+    await clickTab('Full answer');
+    await waitForCount('.study-deck', 0);
+    await session.waitFor('the full answer', async () =>
+      /reference library says/.test(await textOf('.answer velmora-markdown')));
+    await clickTab('Study');
+    await waitForText('.study-deck__progress', 'Card 1 of 3');
+
+    assert.equal((await devServer.requests())[TRANSFORM], 1);
+    // Engagement reports are sent without waiting: the last ones may still be on their way.
+    let events = [];
+    await session.waitFor('the grade reports', async () => {
+      events = (await devServer.engagement()).flatMap((body) => JSON.parse(body).events);
+      return events.filter((event) => event.eventType === 'study_card_grade').length === 5;
+    });
+    const grades = events.filter((event) => event.eventType === 'study_card_grade');
+    assert.deepEqual(grades.map((event) => JSON.parse(event.payloadJson)), [
+      { Card: 0, ReviewPass: false }, { Card: 1, ReviewPass: false }, { Card: 2, ReviewPass: false },
+      { Card: 0, ReviewPass: true }, { Card: 2, ReviewPass: true },
+    ]);
+    assert.equal(events.filter((event) => event.eventType === 'study_card_reveal').length, 5);
   });
 });
