@@ -40,14 +40,25 @@ async function waitForText(selector, expected) {
   await session.waitFor(`"${expected}" in ${selector}`, async () => (await textOf(selector)) === expected);
 }
 
+// Clicks the answer-mode tab with that label once it is enabled (a tab is disabled while a
+// transform loads, and the strip renders again when the mode changes).
 async function clickTab(label) {
-  await session.waitFor(`the ${label} tab`, () => session.execute(
-    `const tab = [...document.querySelectorAll('.answer-modes [role=tab]')]
-       .find((t) => t.textContent.trim() === arguments[0] && !t.disabled);
-     if (tab) tab.setAttribute('data-e2e-tab', '');
-     return tab !== undefined;`, [label]));
-  await click('[data-e2e-tab]');
-  await session.execute('document.querySelector("[data-e2e-tab]")?.removeAttribute("data-e2e-tab")');
+  await session.waitFor(`the ${label} tab`, async () => {
+    const found = await session.execute(
+      `const tab = [...document.querySelectorAll('.answer-modes [role=tab]')]
+         .find((t) => t.textContent.trim() === arguments[0] && !t.disabled);
+       tab?.setAttribute('data-e2e-tab', '');
+       return tab !== undefined;`, [label]);
+    if (!found) return false;
+    try {
+      await (await session.find('[data-e2e-tab]')).click();
+      return true;
+    } catch {
+      return false;
+    } finally {
+      await session.execute('document.querySelector("[data-e2e-tab]")?.removeAttribute("data-e2e-tab")');
+    }
+  });
 }
 
 // Turns the shown card and grades it.
