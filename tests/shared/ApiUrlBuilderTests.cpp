@@ -222,6 +222,13 @@ TEST(ApiUrlBuilderTest, TheVersionComesFromConfigurationOnce) {
     EXPECT_EQ(builder.ApiBasePath(), "api/v3/");
 }
 
+TEST(ApiUrlBuilderTest, DrugNamesOfDotsStayOneSegment) {
+    const ApiUrlBuilder builder = MakeBuilder();
+    EXPECT_EQ(builder.DrugSummary("."), "api/v1/drugs/%2E/summary");
+    EXPECT_EQ(builder.DrugSummary(".."), "api/v1/drugs/%2E%2E/summary");
+    EXPECT_EQ(builder.DrugSummary("a.b"), "api/v1/drugs/a.b/summary");
+}
+
 TEST(ApiUrlBuilderTest, TextParametersAreDataEscaped) {
     const ApiUrlBuilder builder = MakeBuilder();
     struct Case {

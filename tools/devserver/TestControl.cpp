@@ -91,6 +91,20 @@ std::vector<std::string> TestControl::EngagementBodies() const {
     return {engagement_.begin(), engagement_.end()};
 }
 
+void TestControl::RecordBody(const std::string& route, std::string body) {
+    std::lock_guard lock(mutex_);
+    auto& kept = bodies_[route];
+    kept.push_back(std::move(body));
+    if (kept.size() > MaxRecorded) kept.pop_front();
+}
+
+std::vector<std::string> TestControl::Bodies(const std::string& route) const {
+    std::lock_guard lock(mutex_);
+    const auto found = bodies_.find(route);
+    if (found == bodies_.end()) return {};
+    return {found->second.begin(), found->second.end()};
+}
+
 void TestControl::SetStreamSettings(StreamSettings settings) {
     std::lock_guard lock(mutex_);
     stream_ = settings;
@@ -113,6 +127,7 @@ void TestControl::Reset() {
         forced_.clear();
         counts_.clear();
         engagement_.clear();
+        bodies_.clear();
         stream_ = {};
         hooks = resetHooks_;
     }

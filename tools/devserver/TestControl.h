@@ -66,6 +66,9 @@ public:
 
     void RecordEngagement(std::string body);
     std::vector<std::string> EngagementBodies() const;
+    // The request bodies a route chose to keep (the answer feedback, the share requests).
+    void RecordBody(const std::string& route, std::string body);
+    std::vector<std::string> Bodies(const std::string& route) const;
 
     // Forgets forced answers, counts, recorded reports and stream settings; runs the reset hooks.
     void Reset();
@@ -77,6 +80,7 @@ private:
     std::map<std::string, std::deque<ForcedAnswer>> forced_;
     std::map<std::string, int> counts_;
     std::deque<std::string> engagement_;
+    std::map<std::string, std::deque<std::string>> bodies_;
     StreamSettings stream_;
     std::vector<std::function<void()>> resetHooks_;
 };

@@ -21,6 +21,7 @@
 //                                   the connection ends after that many bytes)
 //   GET  /test-control/requests    {"<route>": <requests received>, ...}
 //   GET  /test-control/engagement  the engagement request bodies received, as JSON strings
+//   GET  /test-control/bodies?route=<route>  the bodies a route kept, as JSON strings
 //   POST /test-control/stream      {"paceMs": 30, "stopAfterItems": -1}: the pause before each
 //                                   item of a streamed chat answer, and an end of the
 //                                   connection after that many items (negative: never)
@@ -97,6 +98,12 @@ void AddTestControlRoutes(RouteContext& context) {
     server.Get("/test-control/engagement",
                [auth](const httplib::Request&, httplib::Response& response) {
                    JsonAnswer::Write(response, auth->Control().EngagementBodies());
+               });
+
+    server.Get("/test-control/bodies",
+               [auth](const httplib::Request& request, httplib::Response& response) {
+                   JsonAnswer::Write(response,
+                                     auth->Control().Bodies(request.get_param_value("route")));
                });
 
     server.Post("/test-control/session",

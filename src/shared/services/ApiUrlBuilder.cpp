@@ -11,6 +11,17 @@ std::string Escape(std::string_view text) {
     return Runtime::UriEscape::EscapeDataString(text);
 }
 
+// A path segment of dots only would be read as "this folder" or "the folder above" and change
+// which path is asked for; its dots are escaped too.
+std::string EscapeSegment(std::string_view text) {
+    if (!text.empty() && text.find_first_not_of('.') == std::string_view::npos) {
+        std::string escaped;
+        for (std::size_t i = 0; i < text.size(); ++i) escaped += "%2E";
+        return escaped;
+    }
+    return Escape(text);
+}
+
 std::string Decimal(int value) {
     return std::to_string(value);
 }
@@ -256,7 +267,7 @@ std::string ApiUrlBuilder::FigureAnnotationsByLocation(int first, int second) co
 }
 
 std::string ApiUrlBuilder::DrugSummary(std::string_view drugName) const {
-    return Build(ApiRoutes::DrugSummary, {Escape(drugName)});
+    return Build(ApiRoutes::DrugSummary, {EscapeSegment(drugName)});
 }
 
 std::string ApiUrlBuilder::InAppEventContent(std::string_view eventKey,

@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "runtime/text/TextTrim.h"
+#include "ui/answers/AnswerActionBar.h"
+#include "ui/answers/AnswerModeSwitcher.h"
 #include "ui/answers/ChatCitation.h"
 #include "ui/answers/MessageItemRegistry.h"
+#include "ui/answers/RefinementIcons.h"
 #include "ui/answers/StreamCleanup.h"
 #include "ui/answers/StudyCardDeck.h"
 #include "web/Names.h"
@@ -32,14 +35,6 @@ constexpr std::string_view SourcesTargetPrefix = "#answer-sources-";
 constexpr std::string_view SourcesListPrefix = "answer-sources-";
 constexpr std::string_view SourcesButtonPrefix = "answer-sources-toggle-";
 
-// The texts refinement messages carry, with their icons; anything else gets the default.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> RefinementIcons{{
-    {"Make it shorter", "✂️"},
-    {"Explain in more detail", "🔍"},
-    {"Simplify the language", "💬"},
-    {"Add more references", "📚"},
-}};
-constexpr std::string_view DefaultRefinementIcon = "✨";
 
 }  // namespace
 
@@ -70,10 +65,7 @@ std::vector<ProgressChipStrip::ProgressPhase> ChatMessageItem::BuildProgressPhas
 }
 
 std::string ChatMessageItem::GetRefinementIcon(const std::optional<std::string>& text) {
-    if (text)
-        for (const auto& [refinement, icon] : RefinementIcons)
-            if (*text == refinement) return std::string(icon);
-    return std::string(DefaultRefinementIcon);
+    return RefinementIcons::IconOf(RefinementIcons::Texts, text);
 }
 
 std::optional<std::string> ChatMessageItem::StripFigureTags(
@@ -190,6 +182,20 @@ void ChatMessageItem::RenderAnswer(RenderTreeBuilder& b) {
                           [&] { b.Element("span", {}, (*Loc)["Answers.StreamingNotice"]); });
             if (citations_ && !citations_->empty()) RenderSources(b);
         });
+        if (FeatureFlags->EnrichedOutputs())
+            b.Component<AnswerModeSwitcher>([&](AnswerModeSwitcher& switcher) {
+                switcher.Message = Message;
+                switcher.IsStreaming = InProgress;
+                switcher.OnModeChanged = Callback<AnswerModeSwitcher::AnswerModeChange>(
+                    [this](const AnswerModeSwitcher::AnswerModeChange& change) {
+                        OnAnswerModeChanged(static_cast<int>(change.NewMode), change.Text);
+                    });
+            });
+        if (!InProgress)
+            b.Component<AnswerActionBar>([&](AnswerActionBar& bar) {
+                bar.Message = Message;
+                bar.Citations = citations_;
+            });
     });
 }
 

@@ -13,6 +13,7 @@
 #include "ui/answers/CitationList.h"
 #include "ui/answers/ProgressChipStrip.h"
 #include "ui/answers/StreamingAnswerText.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/ILocalizationService.h"
 #include "web/Names.h"
@@ -35,6 +36,7 @@ public:
     Velmora::Components::Inject<Services::ILocalizationService> LocalizationService{this};
     Velmora::Components::Inject<Velmora::Components::IStringLocalizer<Localization::SharedResource>>
         Loc{this};
+    Velmora::Components::Inject<Velmora::UI::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
 
     // Asks the item that shows `message` to render again, without waiting; nothing when no live
     // item shows it. Safe from any thread.

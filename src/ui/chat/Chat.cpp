@@ -582,7 +582,7 @@ void Chat::BuildRenderTree(RenderTreeBuilder& b) {
             header.OnHistoryClick = Callback(&Chat::LoadHistoryAsync);
         });
         historyModal_ = b.Component<ThreadHistoryModal>([&](ThreadHistoryModal& modal) {
-            modal.HistoryRows = threadHistory_;
+            modal.History = threadHistory_;
             modal.IsLoading = isLoadingHistory_;
             modal.HasMoreHistory = hasMoreHistory_;
             modal.OnLoadMoreHistory = Callback(&Chat::LoadMoreHistoryAsync);

@@ -13,66 +13,21 @@
 #include "shared/models/chat/MessageDTO.h"
 #include "shared/models/chat/PaginatedThreadHistory.h"
 #include "shared/models/chat/ThreadHistoryDTO.h"
+#include "ui/answers/ChatSettingsModal.h"
+#include "ui/answers/ChatSuggestions.h"
+#include "ui/answers/DrugSummaryModal.h"
+#include "ui/answers/ThreadHistoryModal.h"
 
-// Minimal components with the contracts the chat relies on, until the answer presentation and
-// input box screens replace them: they render a plain form of their data and record the calls
-// the chat makes, so that the chat can be built and tested on its own.
+// The chat's dialogs and suggestion row, from the answer components, under the names the chat
+// uses; and minimal stand-ins of the spinner and survey prompt until those land.
 namespace Velmora::UI::Chat {
 
+using Velmora::UI::Shared::Components::Chat::ChatSettingsModal;
+using Velmora::UI::Shared::Components::Chat::ChatSuggestions;
+using Velmora::UI::Shared::Components::Chat::DrugSummaryModal;
+using Velmora::UI::Shared::Components::Chat::ThreadHistoryModal;
+
 using MessagePtr = std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>;
-
-class ChatSuggestions : public Velmora::Components::ComponentBase {
-public:
-    Velmora::Components::EventCallback<MessagePtr> OnSelected;
-    bool IsSending = false;
-    int UpdateCount = 0;
-    int ClearCount = 0;
-
-    void Update(const std::vector<MessagePtr>&) { ++UpdateCount; }
-    void Clear() {
-        ++ClearCount;
-        StateHasChanged();
-    }
-
-protected:
-    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override;
-};
-
-class ThreadHistoryModal : public Velmora::Components::ComponentBase {
-public:
-    using History = std::vector<Velmora::Shared::Models::Chat::ThreadHistoryDTO>;
-    std::shared_ptr<History> HistoryRows;
-    bool IsLoading = false;
-    bool HasMoreHistory = false;
-    Velmora::Components::EventCallback<> OnLoadMoreHistory;
-    Velmora::Components::EventCallback<Velmora::Shared::Models::Chat::ThreadHistoryDTO>
-        OnThreadSelected;
-    Velmora::Components::EventCallback<std::pair<int, std::string>> OnRename;
-    Velmora::Components::EventCallback<Velmora::Shared::Models::Chat::ThreadHistoryDTO> OnDelete;
-    std::function<Runtime::Task<Velmora::Shared::Models::Chat::PaginatedThreadHistory>(std::string,
-                                                                                       int)>
-        OnSearch;
-    int ShowCount = 0;
-
-    Runtime::Task<> ShowAsync() {
-        ++ShowCount;
-        co_return;
-    }
-
-protected:
-    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override;
-};
-
-class ChatSettingsModal : public Velmora::Components::ComponentBase {
-public:
-    int ShowCount = 0;
-    Runtime::Task<> ShowAsync() {
-        ++ShowCount;
-        co_return;
-    }
-};
-
-class DrugSummaryModal : public Velmora::Components::ComponentBase {};
 
 class LoadingSpinner : public Velmora::Components::ComponentBase {
 protected:

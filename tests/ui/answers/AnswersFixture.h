@@ -11,9 +11,14 @@
 #include "components/testing/FakeJSRuntime.h"
 #include "components/testing/TestRenderer.h"
 #include "runtime/di/ServiceCollection.h"
+#include "runtime/http/HttpClientFactory.h"
+#include "runtime/logging/LoggerFactory.h"
+#include "shared/models/configuration/ApiConfiguration.h"
+#include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/IEngagementTrackingService.h"
 #include "support/shared/FakeAppStorage.h"
 #include "ui/answers/TestTexts.h"
+#include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/services/DataTransferService.h"
 #include "ui/shell/services/LocalizationServiceDesktop.h"
 
@@ -38,6 +43,20 @@ public:
     std::vector<TrackedEvent> Events;
 };
 
+class AnswerFlags : public UI::Shared::FeatureFlags::IFeatureFlags {
+public:
+    bool AllowAccountCreation() const override { return true; }
+    bool ShowGamification() const override { return false; }
+    bool FdaDrugLookup() const override { return true; }
+    bool EnrichedOutputs() const override { return Enriched; }
+    bool PatientHandout() const override { return Handout; }
+    bool ResponsePersonalization() const override { return true; }
+    bool ShowInAppEvents() const override { return true; }
+    bool GuidanceWorkflows() const override { return true; }
+    bool Enriched = true;
+    bool Handout = false;
+};
+
 // The answer components' services: a recording page script, the real localization and UI state
 // over in-memory storage, an in-memory navigation manager and a recording engagement tracker.
 class AnswersFixture : public ::testing::Test {
@@ -53,6 +72,12 @@ protected:
         services.AddSingleton<UI::Shared::Services::DataTransferService>(dataTransfer);
         services.AddSingleton<Components::NavigationManager>(navigation);
         services.AddSingleton<Velmora::Shared::Services::IEngagementTrackingService>(engagement);
+        services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(flags);
+        services.AddSingleton<Velmora::Shared::Services::IApiUrlBuilder>(
+            std::make_shared<Velmora::Shared::Services::ApiUrlBuilder>(
+                Velmora::Shared::Models::Configuration::ApiConfiguration{}));
+        services.AddSingleton<Runtime::ILoggerFactory>(std::make_shared<Runtime::LoggerFactory>());
+        Runtime::HttpClientFactory::AddTo(services, Runtime::HttpClientFactoryOptions{});
         page = std::make_unique<Components::Testing::TestRenderer>(services.BuildServiceProvider());
     }
 
@@ -68,6 +93,7 @@ protected:
     std::shared_ptr<Components::NavigationManager> navigation =
         std::make_shared<Components::NavigationManager>();
     std::shared_ptr<RecordingEngagement> engagement = std::make_shared<RecordingEngagement>();
+    std::shared_ptr<AnswerFlags> flags = std::make_shared<AnswerFlags>();
     std::unique_ptr<Components::Testing::TestRenderer> page;
 };
 

@@ -46,7 +46,11 @@ TEST_F(ChatMessageItemTest, RendersByRole) {
     };
     for (const auto& c : cases) {
         auto item = Show(std::make_shared<MessageDTO>(c.message));
-        EXPECT_EQ(page->Find(".chat-message").TextContent(), c.expectedText) << c.name;
+        // An answer's own text is its header; its actions follow below.
+        const auto* header = page->TryFind(".answer__header");
+        EXPECT_EQ(header ? header->TextContent() : page->Find(".chat-message").TextContent(),
+                  c.expectedText)
+            << c.name;
         EXPECT_EQ(page->TryFind("velmora-markdown") != nullptr, c.hasAnswer) << c.name;
         page->Remove(*item);
     }

@@ -1,0 +1,370 @@
+#include "ui/answers/AnswerActionBar.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "components/localization/CultureFormat.h"
+#include "runtime/http/HttpClientJson.h"
+#include "shared/models/chat/FeedbackRequest.h"
+#include "shared/services/ApiClientNames.h"
+#include "ui/answers/ErrorReportFormStandIn.h"
+#include "ui/shell/payloads/ExportSource.h"
+#include "ui/shell/payloads/ShareMessageBody.h"
+#include "web/Names.h"
+
+namespace Velmora::UI::Shared::Components::Chat {
+
+using Velmora::Components::RenderTreeBuilder;
+namespace Functions = Velmora::Names::ScriptFunctions;
+
+namespace {
+
+struct NegativeKind {
+    AnswerActionBar::FeedbackType Type;
+    std::string_view LabelKey;
+};
+constexpr std::array<NegativeKind, 5> NegativeKinds{{
+    {AnswerActionBar::FeedbackType::Inaccurate, "Answers.FeedbackInaccurate"},
+    {AnswerActionBar::FeedbackType::Incomplete, "Answers.FeedbackIncomplete"},
+    {AnswerActionBar::FeedbackType::Irrelevant, "Answers.FeedbackIrrelevant"},
+    {AnswerActionBar::FeedbackType::Outdated, "Answers.FeedbackOutdated"},
+    {AnswerActionBar::FeedbackType::Other, "Answers.FeedbackOther"},
+}};
+
+constexpr std::string_view ThumbsUpIcon =
+    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M2 7h3v7H2zM5 7l3-5c1 0 2 1 1.5 2.5L9 6h4.5l-1.5 8H5"/></svg>)";
+constexpr std::string_view ThumbsDownIcon =
+    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M2 2h3v7H2zM5 9l3 5c1 0 2-1 1.5-2.5L9 10h4.5L12 2H5"/></svg>)";
+constexpr std::string_view CopyIcon =
+    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M5 5h8v9H5zM3 11V2h8"/></svg>)";
+constexpr std::string_view ExportIcon =
+    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M8 2v8M5 7l3 3 3-3M2 12v2h12v-2"/></svg>)";
+constexpr std::string_view SelectedMarker = R"(<span class="answer-actions__check" aria-hidden="true">✓</span>)";
+
+// Menu ids must be unique on the page, also for answers the server has not numbered yet.
+std::string NextBarId() {
+    static std::atomic<int> next{0};
+    return std::to_string(++next);
+}
+
+// The name of a feedback kind, which the error report takes as its category.
+std::string NameOf(AnswerActionBar::FeedbackType type) {
+    using Type = AnswerActionBar::FeedbackType;
+    switch (type) {
+        case Type::Inaccurate: return "Inaccurate";
+        case Type::Incomplete: return "Incomplete";
+        case Type::Irrelevant: return "Irrelevant";
+        case Type::Outdated: return "Outdated";
+        case Type::Other: return "Other";
+        case Type::NoFeedback:
+        case Type::Positive: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void AnswerActionBar::OnInitialized() {
+    barId_ = NextBarId();
+    if (Message && Message->FeedbackType) CurrentFeedback = *Message->FeedbackType;
+}
+
+std::string AnswerActionBar::ErrorReportModalId() const {
+    if (Message && Message->MessageId)
+        return std::string(ErrorReportModalPrefix) + std::to_string(*Message->MessageId);
+    return std::string(ErrorReportFallbackId);
+}
+
+std::string AnswerActionBar::ExportFileName(std::string_view suffix) {
+    return std::string(ExportPrefix) +
+           Velmora::Components::CultureFormat::FormatDate(Runtime::DateTime::Now(),
+                                                          ExportDatePattern) +
+           std::string(suffix);
+}
+
+bool AnswerActionBar::HasText() const {
+    return Message && Message->Text && !Message->Text->empty();
+}
+
+std::string AnswerActionBar::PreparedText() const {
+    return CitationList::PrepareContent(*Message->Text, Citations, *Loc);
+}
+
+void AnswerActionBar::Track(std::string_view eventType, std::optional<std::string_view> target) {
+    std::optional<std::string> key;
+    if (target) key = std::string(*target);
+    (void)Engagement->TrackAsync(std::string(eventType), Message->MessageId, std::move(key),
+                                 nullptr);
+}
+
+// --- Feedback ---
+
+Runtime::Task<> AnswerActionBar::SetFeedbackAsync(FeedbackType type) {
+    if (CurrentFeedback == type) {
+        CurrentFeedback = FeedbackType::NoFeedback;
+        co_await SendFeedbackAsync(std::nullopt);
+    } else {
+        CurrentFeedback = type;
+        co_await SendFeedbackAsync(type);
+    }
+}
+
+Runtime::Task<> AnswerActionBar::OnThumbsDownClicked() {
+    const bool open = co_await JS->InvokeAsync<bool>(Functions::IsMenuOpen, thumbsDown_);
+    if (!open) {
+        co_await JS->InvokeVoidAsync(Functions::OpenMenu, thumbsDown_);
+        co_return;
+    }
+    CurrentFeedback = FeedbackType::NoFeedback;
+    co_await SendFeedbackAsync(std::nullopt);
+    co_await CloseMenuAsync(thumbsDown_);
+}
+
+Runtime::Task<> AnswerActionBar::SelectNegative(FeedbackType type) {
+    CurrentFeedback = type;
+    co_await SendFeedbackAsync(type);
+    co_await CloseMenuAsync(thumbsDown_);
+}
+
+// The body keeps its declared names ("MessageId", "Feedback"), as the feedback endpoint expects.
+Runtime::Task<> AnswerActionBar::SendFeedbackAsync(std::optional<FeedbackType> type) {
+    Velmora::Shared::Models::Chat::FeedbackRequest body;
+    body.MessageId = Message->MessageId;
+    if (type) body.Feedback = static_cast<int>(*type);
+    const auto client = HttpClientFactory->CreateClient(
+        std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
+    co_await Runtime::HttpJson::PostAsJsonAsync(client, ApiUrlBuilder->ChatSubmitFeedback(), body,
+                                                Runtime::JsonOptions::Plain());
+}
+
+Runtime::Task<> AnswerActionBar::CloseMenuAsync(
+    const Velmora::Components::ElementReference& toggle) {
+    co_await JS->InvokeVoidAsync(Functions::CloseMenu, toggle);
+}
+
+// --- Copy and export ---
+
+Runtime::Task<> AnswerActionBar::CopyToClipboardAsync() {
+    if (!HasText()) co_return;
+    Track(CopyEventType, std::nullopt);
+    co_await JS->InvokeAsync<boost::json::value>(Functions::CopyToClipboard, PreparedText());
+}
+
+Runtime::Task<> AnswerActionBar::OnExportClicked() {
+    const bool open = co_await JS->InvokeAsync<bool>(Functions::IsMenuOpen, exportButton_);
+    if (open)
+        co_await CloseMenuAsync(exportButton_);
+    else
+        co_await JS->InvokeVoidAsync(Functions::OpenMenu, exportButton_);
+}
+
+Runtime::Task<> AnswerActionBar::ExportAsText() {
+    if (!HasText()) co_return;
+    Track(ExportEventType, TextTarget);
+    co_await JS->InvokeVoidAsync(Functions::DownloadText, PreparedText(),
+                                 ExportFileName(TextSuffix), TextMimeType);
+    co_await CloseMenuAsync(exportButton_);
+}
+
+Runtime::Task<> AnswerActionBar::ExportAsWord() {
+    if (!HasText()) co_return;
+    Track(ExportEventType, WordTarget);
+    std::vector<UI::Shared::Payloads::ExportSource> sources;
+    if (Citations)
+        for (const auto& citation : *Citations)
+            sources.push_back({citation.Title, citation.PageNumber, citation.Quote});
+    co_await JS->InvokeVoidAsync(Functions::DownloadWord, *Message->Text, sources,
+                                 ExportFileName(WordSuffix));
+    co_await CloseMenuAsync(exportButton_);
+}
+
+Runtime::Task<> AnswerActionBar::ExportAsPdf() {
+    if (!HasText()) co_return;
+    Track(ExportEventType, PdfTarget);
+    bool failed = false;
+    try {
+        co_await JS->InvokeVoidAsync(Functions::DownloadPdf, PreparedText(),
+                                     ExportFileName(PdfSuffix));
+    } catch (...) {
+        // An error entry becomes an error report.
+        Logger->LogError(std::current_exception(), "PDF export of answer {MessageId} failed",
+                         Message->MessageId.value_or(0));
+        failed = true;
+    }
+    if (failed) co_await NotifyAsync(PdfFailedNotice, ErrorKind);
+    co_await CloseMenuAsync(exportButton_);
+}
+
+Runtime::Task<> AnswerActionBar::NotifyAsync(std::string_view message, std::string_view kind) {
+    co_await JS->InvokeVoidAsync(Functions::ShowNotification, message, kind);
+}
+
+// --- Share ---
+
+Runtime::Task<> AnswerActionBar::ShareAsLink() {
+    if (!Message->MessageId || *Message->MessageId <= 0) co_return;
+    Track(ExportEventType, ShareTarget);
+    std::optional<std::string> failure;
+    try {
+        co_await ShareRequestAsync();
+    } catch (const std::exception& error) {
+        failure = std::string(ShareErrorPrefix) + error.what();
+    }
+    if (failure) co_await NotifyAsync(*failure, ErrorKind);
+    co_await CloseMenuAsync(exportButton_);
+}
+
+Runtime::Task<> AnswerActionBar::ShareRequestAsync() {
+    const auto client = HttpClientFactory->CreateClient(
+        std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
+    const auto response = co_await Runtime::HttpJson::PostAsJsonAsync(
+        client, ApiUrlBuilder->ChatShareCreate(),
+        UI::Shared::Payloads::ShareMessageBody{Message->MessageId});
+    if (!response->IsSuccessStatusCode()) {
+        co_await NotifyAsync(ShareFailedNotice, ErrorKind);
+        co_return;
+    }
+    const auto answer = co_await Runtime::HttpJson::ReadFromJsonAsync<
+        std::optional<ShareCreateResponse>>(response->Content());
+    if (!answer || !answer->Url) co_return;
+    co_await JS->InvokeAsync<boost::json::value>(Functions::CopyToClipboard, *answer->Url);
+    co_await NotifyAsync(ShareSucceededNotice, SuccessKind);
+}
+
+// --- Error report ---
+
+Runtime::Task<> AnswerActionBar::OpenErrorReportModalAsync() {
+    if (!Message->MessageId) co_return;
+    try {
+        co_await CloseMenuAsync(thumbsDown_);
+        co_await JS->InvokeVoidAsync(Functions::ShowModal,
+                                     std::string(ModalShowPrefix) + ErrorReportModalId());
+    } catch (const std::exception&) {
+        // the report form simply does not open
+    }
+}
+
+// --- Render tree ---
+
+void AnswerActionBar::BuildRenderTree(RenderTreeBuilder& b) {
+    if (!Message) return;
+    b.Element("div", {{"class", "answer-actions"}}, [&] {
+        RenderFeedback(b);
+        b.Element("button",
+                  {{"type", "button"},
+                   {"class", "answer-actions__button answer-actions__copy"},
+                   {"title", Text("Answers.Copy")},
+                   {"aria-label", Text("Answers.Copy")}},
+                  [&] {
+                      b.OnClick([this] { return CopyToClipboardAsync(); });
+                      b.Markup(CopyIcon);
+                  });
+        RenderExport(b);
+    });
+    if (Message->MessageId)
+        b.Component<ErrorReportFormStandIn>([&](ErrorReportFormStandIn& form) {
+            form.ModalId = ErrorReportModalId();
+            form.MessageId = Message->MessageId;
+            form.InitialErrorCategory =
+                IsAnyNegative() ? std::optional<std::string>(NameOf(CurrentFeedback)) : std::nullopt;
+        });
+}
+
+void AnswerActionBar::RenderFeedback(RenderTreeBuilder& b) {
+    const std::string menuId = "answer-feedback-menu-" + barId_;
+    b.Element("button",
+              {{"type", "button"},
+               {"class", IsSelected(FeedbackType::Positive)
+                             ? "answer-actions__button answer-actions__up answer-actions__button--selected"
+                             : "answer-actions__button answer-actions__up"},
+               {"title", Text("Answers.Helpful")},
+               {"aria-label", Text("Answers.Helpful")},
+               {"aria-pressed", IsSelected(FeedbackType::Positive) ? "true" : "false"}},
+              [&] {
+                  b.OnClick([this] { return SetFeedbackAsync(FeedbackType::Positive); });
+                  b.Markup(ThumbsUpIcon);
+              });
+    b.Element("div", {{"class", "answer-actions__dropdown"}}, [&] {
+        b.Element("button",
+                  {{"type", "button"},
+                   {"class", IsAnyNegative() ? "answer-actions__button answer-actions__down "
+                                               "answer-actions__button--selected"
+                                             : "answer-actions__button answer-actions__down"},
+                   {"title", Text("Answers.NotHelpful")},
+                   {"aria-label", Text("Answers.NotHelpful")},
+                   {"aria-haspopup", "menu"},
+                   {"aria-controls", menuId},
+                   {"aria-expanded", "false"}},
+                  [&] {
+                      b.Ref(thumbsDown_);
+                      b.OnClick([this] { return OnThumbsDownClicked(); });
+                      b.Markup(ThumbsDownIcon);
+                  });
+        b.Element("div", {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
+                  [&] {
+                      for (const auto& kind : NegativeKinds) {
+                          const auto type = kind.Type;
+                          b.Element("button",
+                                    {{"type", "button"},
+                                     {"role", "menuitem"},
+                                     {"class", IsSelected(type)
+                                                   ? "answer-actions__item answer-actions__item--selected"
+                                                   : "answer-actions__item"}},
+                                    [&] {
+                                        b.OnClick([this, type] { return SelectNegative(type); });
+                                        b.Text(Text(kind.LabelKey));
+                                        if (IsSelected(type)) b.Markup(SelectedMarker);
+                                    });
+                      }
+                      b.Element("a",
+                                {{"href", std::string(ModalShowPrefix) + ErrorReportModalId()},
+                                 {"role", "menuitem"},
+                                 {"class", "answer-actions__item answer-actions__report"}},
+                                [&] {
+                                    b.OnClick([this] { return OpenErrorReportModalAsync(); },
+                                              Velmora::Components::EventFlags::PreventDefault);
+                                    b.Text(Text("Answers.ReportError"));
+                                });
+                  });
+    });
+}
+
+void AnswerActionBar::RenderExport(RenderTreeBuilder& b) {
+    const std::string menuId = "answer-export-menu-" + barId_;
+    b.Element("div", {{"class", "answer-actions__dropdown"}}, [&] {
+        b.Element("button",
+                  {{"type", "button"},
+                   {"class", "answer-actions__button answer-actions__export"},
+                   {"title", Text("Answers.Export")},
+                   {"aria-label", Text("Answers.Export")},
+                   {"aria-haspopup", "menu"},
+                   {"aria-controls", menuId},
+                   {"aria-expanded", "false"}},
+                  [&] {
+                      b.Ref(exportButton_);
+                      b.OnClick([this] { return OnExportClicked(); });
+                      b.Markup(ExportIcon);
+                  });
+        b.Element("div", {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
+                  [&] {
+                      const auto item = [&](std::string_view cls, std::string_view key,
+                                            Runtime::Task<> (AnswerActionBar::*handler)()) {
+                          b.Element("button",
+                                    {{"type", "button"},
+                                     {"role", "menuitem"},
+                                     {"class", "answer-actions__item " + std::string(cls)}},
+                                    [&] {
+                                        b.OnClick([this, handler] { return (this->*handler)(); });
+                                        b.Text(Text(key));
+                                    });
+                      };
+                      item("answer-actions__export-text", "Answers.ExportText", &AnswerActionBar::ExportAsText);
+                      item("answer-actions__export-word", "Answers.ExportWord", &AnswerActionBar::ExportAsWord);
+                      item("answer-actions__export-pdf", "Answers.ExportPdf", &AnswerActionBar::ExportAsPdf);
+                      item("answer-actions__share", "Answers.ShareLink", &AnswerActionBar::ShareAsLink);
+                  });
+    });
+}
+
+}  // namespace Velmora::UI::Shared::Components::Chat
