@@ -172,7 +172,7 @@ protected:
             [](Runtime::ServiceProvider& provider) {
                 return std::make_shared<SharedServices::EngagementTrackingService>(
                     provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
-                        "plain"),
+                        std::string(Chat::AuthClientName)),
                     provider.GetRequiredService<SharedServices::IApiUrlBuilder>());
             });
         Runtime::HttpClientFactoryOptions clients;
