@@ -218,9 +218,9 @@ Runtime::Task<> AnswerActionBar::ShareAsLink() {
 Runtime::Task<> AnswerActionBar::ShareRequestAsync() {
     const auto client = HttpClientFactory->CreateClient(
         std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
-    const auto response = co_await Runtime::HttpJson::PostAsJsonAsync(
-        client, ApiUrlBuilder->ChatShareCreate(),
-        UI::Shared::Payloads::ShareMessageBody{Message->MessageId});
+    const UI::Shared::Payloads::ShareMessageBody body{Message->MessageId};
+    const auto response =
+        co_await Runtime::HttpJson::PostAsJsonAsync(client, ApiUrlBuilder->ChatShareCreate(), body);
     if (!response->IsSuccessStatusCode()) {
         co_await NotifyAsync(ShareFailedNotice, ErrorKind);
         co_return;

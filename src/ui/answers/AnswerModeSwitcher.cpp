@@ -62,19 +62,26 @@ Runtime::Task<> AnswerModeSwitcher::SelectModeAsync(Mode mode) {
         co_return;
     }
     StateHasChanged();
-    if (OnModeChanged.HasDelegate())
-        co_await OnModeChanged.InvokeAsync(AnswerModeChange{mode, std::move(*text)});
+    if (OnModeChanged.HasDelegate()) {
+        const AnswerModeChange change{mode, std::move(*text)};
+        co_await OnModeChanged.InvokeAsync(change);
+    }
+}
+
+std::string_view AnswerModeSwitcher::TransformOf(Mode mode) {
+    switch (mode) {
+        case Mode::KeyTakeaways: return KeyTakeawaysTransform;
+        case Mode::Study: return StudyTransform;
+        case Mode::PatientHandout: return PatientHandoutTransform;
+        case Mode::FullAnswer: break;
+    }
+    return {};
 }
 
 Runtime::Task<std::optional<std::string>> AnswerModeSwitcher::GetTextForModeAsync(Mode mode) {
     if (!Message) co_return std::nullopt;
-    std::string_view transform;
-    switch (mode) {
-        case Mode::FullAnswer: co_return Message->Text.value_or("");
-        case Mode::KeyTakeaways: transform = KeyTakeawaysTransform; break;
-        case Mode::Study: transform = StudyTransform; break;
-        case Mode::PatientHandout: transform = PatientHandoutTransform; break;
-    }
+    if (mode == Mode::FullAnswer) co_return Message->Text.value_or("");
+    const std::string_view transform = TransformOf(mode);
     if (const auto* cached = CacheOf(transform); cached && *cached) co_return **cached;
     co_return co_await FetchServerTransformAsync(transform);
 }
@@ -100,9 +107,10 @@ Runtime::Task<std::optional<std::string>> AnswerModeSwitcher::FetchServerTransfo
     try {
         const auto client = HttpClientFactory->CreateClient(
             std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
+        Velmora::Shared::Models::Chat::TransformRequest body;
+        body.Mode = std::string(transform);
         const auto response = co_await Runtime::HttpJson::PostAsJsonAsync(
-            client, ApiUrlBuilder->ResponseTransform(*id),
-            Velmora::Shared::Models::Chat::TransformRequest{std::string(transform)});
+            client, ApiUrlBuilder->ResponseTransform(*id), body);
         if (!response->IsSuccessStatusCode()) {
             errorText_ = std::string(RefusedText);
         } else {

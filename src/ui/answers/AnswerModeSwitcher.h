@@ -63,6 +63,8 @@ public:
         "Transforming the answer failed. Please check your connection and try again.";
 
     static std::string_view NameOf(Mode mode);
+    // The server's name of a derived mode; empty for the answer as written.
+    static std::string_view TransformOf(Mode mode);
 
     // Parameters.
     std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO> Message;

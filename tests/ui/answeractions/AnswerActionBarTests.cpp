@@ -206,6 +206,8 @@ TEST_F(AnswerActionBarTest, SharesTheLinkOrSaysWhyNot) {
         page->Remove(*bar);
     }
     EXPECT_EQ(Bodies(ApiRoutes::ChatShareCreate).at(0), R"({"messageId":41})");
+    WaitUntil([&] { return Events().size() >= 4; });
+    EXPECT_EQ(Events()[0].Target, AnswerActionBar::ShareTarget);
 
     for (const std::optional<int> id : {std::optional<int>(0), std::optional<int>()}) {
         Server().Control("POST", "/test-control/reset");

@@ -109,11 +109,12 @@ public:
     bool ShowGamification() const override { return false; }
     bool FdaDrugLookup() const override { return true; }
     bool EnrichedOutputs() const override { return true; }
-    bool PatientHandout() const override { return true; }
+    bool PatientHandout() const override { return PatientHandoutOn; }
     bool ResponsePersonalization() const override { return true; }
     bool ShowInAppEvents() const override { return true; }
     bool GuidanceWorkflows() const override { return GuidanceWorkflowsOn; }
     bool GuidanceWorkflowsOn = true;
+    bool PatientHandoutOn = true;
 };
 
 // A chat rendered by the test renderer, with the recording fake page script, the real session
