@@ -75,7 +75,8 @@ Runtime::Task<> ChatSuggestions::UpdateSuggestionsAsync(std::vector<MessagePtr> 
         if (token.IsCancellationRequested()) co_return;
         shown_.emplace();
     }
-    co_await InvokeAsync([this] { StateHasChanged(); });
+    const auto render = [this] { StateHasChanged(); };
+    co_await InvokeAsync(render);
 }
 
 Runtime::Task<> ChatSuggestions::AddSuggestionAsync(std::string text) {

@@ -138,14 +138,17 @@ Runtime::Task<> DrugSummaryModal::Show(std::string name) {
 
 Runtime::Task<> DrugSummaryModal::LoadAsync(std::string name) {
     const auto self = shared_from_this();
-    co_await InvokeAsync([this, name] {
+    // Lambdas awaited through InvokeAsync are named: the compiler mishandles temporaries that
+    // live across a suspension.
+    const auto start = [this, name] {
         requestedName_ = name;
         summary_.reset();
         unavailable_ = false;
         loading_ = true;
         showPending_ = true;
         StateHasChanged();
-    });
+    };
+    co_await InvokeAsync(start);
     std::optional<DrugSummary> answer;
     bool failed = false;
     try {
@@ -156,13 +159,14 @@ Runtime::Task<> DrugSummaryModal::LoadAsync(std::string name) {
     } catch (const std::exception&) {
         failed = true;
     }
-    co_await InvokeAsync([this, name, failed, answer = std::move(answer)]() mutable {
+    const auto apply = [this, name, failed, answer = std::move(answer)] {
         if (requestedName_ != name) return;  // a newer load owns the dialog
-        if (!failed) summary_ = std::move(answer);
+        if (!failed) summary_ = answer;
         unavailable_ = failed || (summary_ && summary_->Error == DrugSummary::UnavailableMessage);
         loading_ = false;
         StateHasChanged();
-    });
+    };
+    co_await InvokeAsync(apply);
 }
 
 Runtime::Task<> DrugSummaryModal::OnAfterRenderAsync(bool) {
@@ -193,7 +197,8 @@ Runtime::Task<> DrugSummaryModal::RegisterAsync() {
     }
     try {
         co_await Runtime::Delay(RegistrationRetryDelay);
-        if (!disposed_) co_await InvokeAsync([this] { StateHasChanged(); });
+        const auto render = [this] { StateHasChanged(); };
+        if (!disposed_) co_await InvokeAsync(render);
     } catch (const std::exception&) {
     }
 }
