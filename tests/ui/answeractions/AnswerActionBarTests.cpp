@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "ui/answeractions/AnswerActionsFixture.h"
 #include "ui/answers/AnswerActionBar.h"
@@ -149,11 +150,10 @@ TEST_F(AnswerActionBarTest, CopiesAndExportsThePreparedOrRawText) {
     EXPECT_EQ(js->CallsTo(Functions::CloseMenu).size(), 3u);
 
     WaitUntil([&] { return Events().size() >= 4; });
-    const auto events = Events();
-    EXPECT_EQ(events[0].Type, AnswerActionBar::CopyEventType);
-    EXPECT_EQ(events[0].Target, "");
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(events[i].Type, AnswerActionBar::ExportEventType);
-    EXPECT_EQ(events[3].Target, AnswerActionBar::PdfTarget);
+    std::multiset<std::string> events;  // reports may arrive in any order
+    for (const auto& event : Events()) events.insert(event.Type + "/" + event.Target);
+    EXPECT_EQ(events, (std::multiset<std::string>{"answer_copy/", "answer_export/text",
+                                                  "answer_export/word", "answer_export/pdf"}));
 }
 
 TEST_F(AnswerActionBarTest, EmptyAnswerOffersNothing) {
@@ -207,7 +207,7 @@ TEST_F(AnswerActionBarTest, SharesTheLinkOrSaysWhyNot) {
     }
     EXPECT_EQ(Bodies(ApiRoutes::ChatShareCreate).at(0), R"({"messageId":41})");
     WaitUntil([&] { return Events().size() >= 4; });
-    EXPECT_EQ(Events()[0].Target, AnswerActionBar::ShareTarget);
+    for (const auto& event : Events()) EXPECT_EQ(event.Target, AnswerActionBar::ShareTarget);
 
     for (const std::optional<int> id : {std::optional<int>(0), std::optional<int>()}) {
         Server().Control("POST", "/test-control/reset");

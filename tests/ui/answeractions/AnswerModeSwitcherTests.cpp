@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ui/answeractions/AnswerActionsFixture.h"
 #include "ui/answers/AnswerModeSwitcher.h"
 
@@ -57,9 +59,14 @@ TEST_F(AnswerModeSwitcherTest, FetchesADerivedModeOnceAndReturnsWithoutARequest)
     WaitUntil([&] { return Events().size() >= 3; });
     const auto events = Events();
     EXPECT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].Type, AnswerModeSwitcher::ModeChangeEventType);
-    EXPECT_EQ(events[0].Target, "KeyTakeaways");
-    EXPECT_EQ(events[1].Payload, R"({"From":"KeyTakeaways","To":"FullAnswer"})");
+    // Reports travel on their own, so they may arrive in any order.
+    std::multiset<std::string> payloads;
+    for (const auto& event : events) {
+        EXPECT_EQ(event.Type, AnswerModeSwitcher::ModeChangeEventType);
+        payloads.insert(event.Target + " " + event.Payload);
+    }
+    EXPECT_EQ(payloads.count(R"(KeyTakeaways {"From":"FullAnswer","To":"KeyTakeaways"})"), 2u);
+    EXPECT_EQ(payloads.count(R"(FullAnswer {"From":"KeyTakeaways","To":"FullAnswer"})"), 1u);
 }
 
 TEST_F(AnswerModeSwitcherTest, AFailedTransformKeepsThePreviousModeAndAsksAgainLater) {
@@ -135,7 +142,9 @@ TEST_F(AnswerModeSwitcherTest, StreamingBlankAndHandoutStates) {
     EXPECT_EQ(prints[0].Argument<int>(0), 41);
     EXPECT_TRUE(page->Errors().empty());  // a failed print is swallowed
     WaitUntil([&] { return Events().size() >= 2; });
-    EXPECT_EQ(Events()[1].Type, AnswerModeSwitcher::PrintEventType);
+    const auto events = Events();
+    EXPECT_TRUE(events[0].Type == AnswerModeSwitcher::PrintEventType ||
+                events[1].Type == AnswerModeSwitcher::PrintEventType);
 }
 
 }  // namespace

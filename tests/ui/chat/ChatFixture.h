@@ -5,6 +5,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -94,6 +95,28 @@ private:
     int port_ = 0;
 };
 
+// The real engagement tracker, counting the reports still on their way.
+class InFlightEngagement : public SharedServices::IEngagementTrackingService {
+public:
+    explicit InFlightEngagement(std::shared_ptr<SharedServices::IEngagementTrackingService> inner)
+        : inner_(std::move(inner)) {}
+    Runtime::Task<> TrackRawAsync(std::string eventType, std::optional<int> messageId,
+                                  std::optional<std::string> targetKey,
+                                  std::optional<std::string> payloadJson) override {
+        ++InFlight;
+        try {
+            co_await inner_->TrackRawAsync(std::move(eventType), messageId, std::move(targetKey),
+                                           std::move(payloadJson));
+        } catch (...) {
+        }
+        --InFlight;
+    }
+    std::atomic<int> InFlight{0};
+
+private:
+    std::shared_ptr<SharedServices::IEngagementTrackingService> inner_;
+};
+
 class RecordingAuthNavigation : public UI::Shared::Services::IAuthNavigationService {
 public:
     Runtime::Task<> NavigateToLoginAsync() override {
@@ -128,8 +151,11 @@ protected:
         js->Setup(std::string(Names::ScriptFunctions::StartAnswerStream)).Holds();
     }
 
-    // Held script calls (a running answer stream) end while the chat still exists.
+    // Held script calls (a running answer stream) end while the chat still exists; engagement
+    // reports, which nobody awaits, arrive before the page goes.
     void TearDown() override {
+        if (page && engagementTracker)
+            WaitUntil([&] { return engagementTracker->InFlight == 0; });
         js->DisconnectPage();
         if (page) page->RunUntilIdle();
     }
@@ -170,11 +196,13 @@ protected:
         services.AddTransient<SharedServices::JwtAuthorizationHandler>();
         services.AddSingleton<Velmora::Components::NavigationManager>(navigationManager);
         services.AddScoped<SharedServices::IEngagementTrackingService>(
-            [](Runtime::ServiceProvider& provider) {
-                return std::make_shared<SharedServices::EngagementTrackingService>(
-                    provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
-                        std::string(Chat::AuthClientName)),
-                    provider.GetRequiredService<SharedServices::IApiUrlBuilder>());
+            [this](Runtime::ServiceProvider& provider) {
+                engagementTracker = std::make_shared<InFlightEngagement>(
+                    std::make_shared<SharedServices::EngagementTrackingService>(
+                        provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient(
+                            std::string(Chat::AuthClientName)),
+                        provider.GetRequiredService<SharedServices::IApiUrlBuilder>()));
+                return engagementTracker;
             });
         Runtime::HttpClientFactoryOptions clients;
         auto setBase = [base = ChatServer::Get().BaseAddress()](Runtime::HttpClient& client) {
@@ -285,6 +313,7 @@ protected:
         std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
     std::shared_ptr<UI::Shared::Services::IAudioTranscriptionService> transcription;
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
+    std::shared_ptr<InFlightEngagement> engagementTracker;
     std::shared_ptr<Runtime::ServiceProvider> root;
     std::optional<Runtime::ServiceScope> scope;
     std::optional<Components::Testing::TestRenderer> page;
