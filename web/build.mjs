@@ -54,6 +54,8 @@ function splitPair(pair) {
 
 const common = {
   bundle: true,
+  // Optional helpers jspdf loads only for HTML and SVG input, which the exports never use.
+  external: ['html2canvas', 'canvg'],
   target: ['safari16'],
   minify: true,
   legalComments: 'eof',

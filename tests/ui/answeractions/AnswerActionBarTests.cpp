@@ -30,17 +30,25 @@ protected:
     std::shared_ptr<AnswerActionBar> Show(std::optional<int> messageId, std::string text = CitedText) {
         message = std::make_shared<MessageDTO>(MessageRole::Assistant, text);
         message->MessageId = messageId;
-        return page->Render<AnswerActionBar>([&](AnswerActionBar& bar) {
-            bar.Message = message;
-            bar.Citations = CitationList::Parse(text);
+        bar = page->Render<AnswerActionBar>([&](AnswerActionBar& shown) {
+            shown.Message = message;
+            shown.Citations = CitationList::Parse(text);
         });
+        return bar;
     }
 
-    // Clicks and waits until the dev server kept `count` bodies of the route.
+    // Clicks and waits until the handler has ended: the bar renders once when the handler first
+    // waits and once more when it ends.
+    void Settle(const Velmora::Components::Testing::DomNode& node) {
+        const int before = page->RenderCount(*bar);
+        page->Click(node);
+        WaitUntil([&] { return page->RenderCount(*bar) >= before + 2; });
+    }
+
     void ClickUntil(const char* selector, const Velmora::Shared::Services::ApiRoute& route,
                     std::size_t count) {
-        page->Click(page->Find(selector));
-        WaitUntil([&] { return Bodies(route).size() >= count; });
+        Settle(page->Find(selector));
+        EXPECT_EQ(Bodies(route).size(), count);
     }
 
     std::vector<std::string> ScriptCalls(std::size_t from = 0) const {
@@ -59,10 +67,11 @@ protected:
     }
 
     std::shared_ptr<MessageDTO> message;
+    std::shared_ptr<AnswerActionBar> bar;
 };
 
 TEST_F(AnswerActionBarTest, RecordsEachFeedbackPressWithTheDeclaredNames) {
-    auto bar = Show(41);
+    Show(41);
     const auto& feedback = ApiRoutes::ChatSubmitFeedback;
     ClickUntil(".answer-actions__up", feedback, 1);
     EXPECT_NE(page->TryFind(".answer-actions__up.answer-actions__button--selected"), nullptr);
@@ -73,10 +82,8 @@ TEST_F(AnswerActionBarTest, RecordsEachFeedbackPressWithTheDeclaredNames) {
     EXPECT_EQ(js->CallsTo(Functions::OpenMenu).size(), 1u);
     const auto items = page->FindAll(".answer-actions__menu[role=menu] button");
     ASSERT_EQ(items.size(), 9u);  // five kinds, then the four exports
-    page->Click(*items[1]);
-    WaitUntil([&] { return Bodies(feedback).size() >= 3; });
-    page->Click(*page->FindAll(".answer-actions__menu[role=menu] button")[1]);  // the same kind again
-    WaitUntil([&] { return Bodies(feedback).size() >= 4; });
+    Settle(*items[1]);
+    Settle(*page->FindAll(".answer-actions__menu[role=menu] button")[1]);  // the same kind again
     EXPECT_TRUE(bar->IsAnyNegative());
     EXPECT_NE(page->TryFind(".answer-actions__down.answer-actions__button--selected"), nullptr);
     EXPECT_NE(page->TryFind(".answer-actions__item--selected .answer-actions__check"), nullptr);
@@ -85,7 +92,6 @@ TEST_F(AnswerActionBarTest, RecordsEachFeedbackPressWithTheDeclaredNames) {
 
     js->Setup(std::string(Functions::IsMenuOpen)).Returns(true);  // open: thumbs down clears
     ClickUntil(".answer-actions__down", feedback, 6);
-    page->RunUntilIdle();
     EXPECT_EQ(Bodies(feedback), (std::vector<std::string>{
                                     R"({"MessageId":41,"Feedback":1})",
                                     R"({"MessageId":41,"Feedback":null})",
@@ -105,15 +111,14 @@ TEST_F(AnswerActionBarTest, FeedbackOfAnUnnumberedAnswerOrARefusedRequestStaysSh
     page->Remove(*unnumbered);
 
     Server().Force(Key(ApiRoutes::ChatSubmitFeedback), 500);
-    auto bar = Show(7);
-    page->Click(page->Find(".answer-actions__up"));
-    WaitUntil([&] { return Requests(ApiRoutes::ChatSubmitFeedback) >= 2; });
-    page->RunUntilIdle();
+    Show(7);
+    Settle(page->Find(".answer-actions__up"));
+    EXPECT_EQ(Requests(ApiRoutes::ChatSubmitFeedback), 2);
     EXPECT_EQ(bar->CurrentFeedback, AnswerActionBar::FeedbackType::Positive);
 }
 
 TEST_F(AnswerActionBarTest, CopiesAndExportsThePreparedOrRawText) {
-    auto bar = Show(41);
+    Show(41);
     page->Click(page->Find(".answer-actions__copy"));
     page->Click(page->Find(".answer-actions__export-text"));
     page->Click(page->Find(".answer-actions__export-word"));
@@ -188,7 +193,7 @@ TEST_F(AnswerActionBarTest, SharesTheLinkOrSaysWhyNot) {
         SCOPED_TRACE(c.name);
         const auto from = js->Calls().size();
         c.force();
-        auto bar = Show(c.messageId);
+        Show(c.messageId);
         page->Click(page->Find(".answer-actions__share"));
         WaitUntil([&] { return !CallsSince(from, Functions::CloseMenu).empty(); });
         const auto copies = CallsSince(from, Functions::CopyToClipboard);
@@ -212,7 +217,7 @@ TEST_F(AnswerActionBarTest, SharesTheLinkOrSaysWhyNot) {
     for (const std::optional<int> id : {std::optional<int>(0), std::optional<int>()}) {
         Server().Control("POST", "/test-control/reset");
         const auto from = js->Calls().size();
-        auto bar = Show(id);
+        Show(id);
         page->Click(page->Find(".answer-actions__share"));
         page->RunUntilIdle();
         EXPECT_EQ(Requests(ApiRoutes::ChatShareCreate), 0);
@@ -222,10 +227,8 @@ TEST_F(AnswerActionBarTest, SharesTheLinkOrSaysWhyNot) {
 }
 
 TEST_F(AnswerActionBarTest, OpensTheErrorReportWithTheChosenKind) {
-    auto bar = Show(41);
-    page->Click(*page->FindAll(".answer-actions__menu[role=menu] button")[2]);
-    WaitUntil([&] { return !Bodies(ApiRoutes::ChatSubmitFeedback).empty(); });
-    page->RunUntilIdle();
+    Show(41);
+    Settle(*page->FindAll(".answer-actions__menu[role=menu] button")[2]);
     const auto from = js->Calls().size();
     page->Click(page->Find(".answer-actions__report"));
     EXPECT_EQ(ScriptCalls(from), (std::vector<std::string>{std::string(Functions::CloseMenu),

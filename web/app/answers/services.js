@@ -51,61 +51,78 @@ export function downloadText(content, fileName, mimeType, global = globalThis) {
   offer(new global.Blob([String(content ?? '')], { type: mimeType || 'text/plain' }), fileName, global);
 }
 
-function escapeHtml(text) {
-  return String(text ?? '').replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+const CITATION_TAG = /<(citation|cite|ref|reference|source)\b([^>]*)>([\s\S]*?)<\/\1\s*>/gi;
+const SOURCES_HEADING = 'Sources';
+
+function sourceLine(source, number) {
+  const page = source?.page != null ? ` (p. ${source.page})` : '';
+  const quote = source?.quote ? ` — “${source.quote}”` : '';
+  return `${number}. ${String(source?.title ?? '')}${page}${quote}`;
 }
 
-// A Word document in its HTML form: the answer with each citation as its passage and number,
-// then the numbered sources. Every text is escaped.
-export function wordDocument(rawText, sources) {
-  let number = 0;
-  const body = String(rawText ?? '').replace(/<(citation|cite|ref|reference|source)\b[^>]*>([\s\S]*?)<\/\1\s*>/gi, (_, __, quote) => `${quote} [${++number}]`);
-  const paragraphs = body.split(/\n{2,}/).map((p) => `<p>${escapeHtml(p).replaceAll('\n', '<br>')}</p>`).join('');
-  const items = (Array.isArray(sources) ? sources : [])
-    .map((s) => `<li>${escapeHtml(s?.title)}${s?.page != null ? ` (p. ${escapeHtml(s.page)})` : ''}${s?.quote ? ` — “${escapeHtml(s.quote)}”` : ''}</li>`)
-    .join('');
-  return `<html><head><meta charset="utf-8"></head><body>${paragraphs}${items ? `<ol>${items}</ol>` : ''}</body></html>`;
-}
-
-export function downloadWord(rawText, sources, fileName, global = globalThis) {
-  offer(new global.Blob([wordDocument(rawText, sources)], { type: 'application/msword' }), fileName, global);
-}
-
-// A one-font PDF of plain text: lines wrapped at 90 characters, 60 lines a page; characters
-// outside Latin-1 are written as '?', since the standard fonts have no others.
-export function pdfDocument(content) {
-  const lines = [];
-  for (const line of String(content ?? '').split('\n')) {
-    const latin = line.replace(/[^\x20-\x7e\xa0-\xff]/g, '?');
-    if (latin === '') lines.push('');
-    for (let i = 0; i < latin.length; i += 90) lines.push(latin.slice(i, i + 90));
-  }
-  const pages = [];
-  for (let i = 0; i < Math.max(lines.length, 1); i += 60) pages.push(lines.slice(i, i + 60));
-  const escape = (text) => text.replace(/[\\()]/g, (c) => `\\${c}`);
-  const objects = ['<< /Type /Catalog /Pages 2 0 R >>', '', '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>'];
-  const kids = [];
-  for (const page of pages) {
-    const stream = `BT /F1 10 Tf 50 800 Td 12 TL ${page.map((l) => `(${escape(l)}) '`).join(' ')} ET`;
-    objects.push(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
-    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents ${objects.length} 0 R >>`);
-    kids.push(`${objects.length} 0 R`);
-  }
-  objects[1] = `<< /Type /Pages /Kids [${kids.join(' ')}] /Count ${kids.length} >>`;
-  let pdf = '%PDF-1.4\n';
-  const offsets = [];
-  objects.forEach((object, index) => {
-    offsets.push(pdf.length);
-    pdf += `${index + 1} 0 obj\n${object}\nendobj\n`;
+// The answer as paragraphs of plain text, each citation becoming its passage and the number of
+// its source (the first source with that passage, else the next number), and the source lines.
+export function exportParts(rawText, sources) {
+  const list = Array.isArray(sources) ? sources : [];
+  let next = 0;
+  const body = String(rawText ?? '').replace(CITATION_TAG, (_, __, ___, quote) => {
+    const found = list.findIndex((s) => s?.quote === quote);
+    const number = found >= 0 ? found + 1 : ++next;
+    next = Math.max(next, number);
+    return `${quote} [${number}]`;
   });
-  const xref = pdf.length;
-  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n${offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('')}`;
-  pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Uint8Array.from(pdf, (c) => c.charCodeAt(0));
+  const paragraphs = body.split(/\n{2,}/).map((p) => p.trim()).filter((p) => p !== '');
+  return { paragraphs, sources: list.map((source, i) => sourceLine(source, i + 1)) };
 }
 
-export function downloadPdf(content, fileName, global = globalThis) {
-  offer(new global.Blob([pdfDocument(content)], { type: 'application/pdf' }), fileName, global);
+// A Word document (.docx): the answer's paragraphs, then its numbered sources.
+export async function wordDocument(rawText, sources) {
+  const { Document, HeadingLevel, Packer, Paragraph, TextRun } = await import('docx');
+  const { paragraphs, sources: lines } = exportParts(rawText, sources);
+  const paragraph = (text) => new Paragraph({
+    children: text.split('\n').map((line, i) => new TextRun({ text: line, break: i > 0 ? 1 : 0 })),
+  });
+  const children = paragraphs.map(paragraph);
+  if (lines.length > 0) {
+    children.push(new Paragraph({ text: SOURCES_HEADING, heading: HeadingLevel.HEADING_2 }));
+    for (const line of lines) children.push(paragraph(line));
+  }
+  const document = new Document({ creator: 'Velmora', sections: [{ children }] });
+  return new Uint8Array(await (await Packer.toBlob(document)).arrayBuffer());
+}
+
+export async function downloadWord(rawText, sources, fileName, global = globalThis) {
+  const bytes = await wordDocument(rawText, sources);
+  offer(new global.Blob([bytes], { type: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document' }), fileName, global);
+}
+
+// A PDF of the prepared text, wrapped to the page and continued on new pages. The standard fonts
+// hold Latin-1 only: other characters are written as '?'.
+export async function pdfDocument(content) {
+  const { jsPDF } = await import('jspdf');
+  const pdf = new jsPDF({ unit: 'pt', format: 'a4', compress: false });
+  const margin = 50;
+  const lineHeight = 14;
+  const width = pdf.internal.pageSize.getWidth() - 2 * margin;
+  const bottom = pdf.internal.pageSize.getHeight() - margin;
+  pdf.setFont('helvetica', 'normal');
+  pdf.setFontSize(11);
+  const text = String(content ?? '').replace(/[^\n\x20-\x7e\xa0-\xff]/g, '?');
+  let y = margin;
+  for (const line of pdf.splitTextToSize(text, width)) {
+    if (y > bottom) {
+      pdf.addPage();
+      y = margin;
+    }
+    pdf.text(line, margin, y);
+    y += lineHeight;
+  }
+  return new Uint8Array(pdf.output('arraybuffer'));
+}
+
+export async function downloadPdf(content, fileName, global = globalThis) {
+  const bytes = await pdfDocument(content);
+  offer(new global.Blob([bytes], { type: 'application/pdf' }), fileName, global);
 }
 
 export function showNotification(message, kind, global = globalThis) {
@@ -162,6 +179,18 @@ export function printHandout(messageId, title, global = globalThis) {
     document.documentElement.removeAttribute('data-printing');
     document.title = previousTitle;
   }
+}
+
+// Close controls of the answers' dialogs carry data-dismiss="modal": a click closes the dialog
+// around them without a round trip to the component.
+export function installDismiss(documentRef = globalThis.document) {
+  documentRef.addEventListener('click', (event) => {
+    const control = event.target?.closest?.('[data-dismiss="modal"]');
+    const dialog = control?.closest('dialog, .modal');
+    if (!dialog) return;
+    if (typeof dialog.close === 'function' && dialog.open) dialog.close();
+    else dialog.hidden = true;
+  });
 }
 
 export function scrollProgressStrip(strip) {

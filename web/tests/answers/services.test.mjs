@@ -2,10 +2,28 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
+import { inflateRawSync } from 'node:zlib';
+
 import { JSDOM } from 'jsdom';
 
 import * as answers from '../../app/answers/index.js';
 import { pdfDocument, wordDocument } from '../../app/answers/services.js';
+
+// The text of one entry of a zip archive (stored or deflated), found by its local header.
+function zipEntry(bytes, name) {
+  const data = Buffer.from(bytes);
+  for (let at = data.indexOf('PK\x03\x04', 0, 'latin1'); at >= 0; at = data.indexOf('PK\x03\x04', at + 4, 'latin1')) {
+    const method = data.readUInt16LE(at + 8);
+    const size = data.readUInt32LE(at + 18);
+    const nameLength = data.readUInt16LE(at + 26);
+    const extraLength = data.readUInt16LE(at + 28);
+    if (data.toString('utf8', at + 30, at + 30 + nameLength) !== name) continue;
+    const start = at + 30 + nameLength + extraLength;
+    const body = data.subarray(start, start + size);
+    return (method === 8 ? inflateRawSync(body) : body).toString('utf8');
+  }
+  throw new Error(`no ${name} in the archive`);
+}
 
 function page(html = '') {
   const dom = new JSDOM(`<!doctype html><body>${html}</body>`, { pretendToBeVisual: true, url: 'https://velmora.test/' });
@@ -61,24 +79,37 @@ describe('answer page functions', () => {
     assert.throws(() => answers.printHandout(6, 'x', window), /No answer/);
   });
 
-  it('build exports from text with escaped markup', () => {
-    const word = wordDocument('A <cite title="t">q</cite> <script>x</script>', [{ title: '<b>T</b>', page: 4, quote: 'q' }]);
-    assert.match(word, /A q \[1\] &#60;script&#62;x/);
-    assert.match(word, /<li>&#60;b&#62;T&#60;\/b&#62; \(p\. 4\) — “q”<\/li>/);
-    const pdf = new TextDecoder('latin1').decode(pdfDocument('Line (1) \\ 答'));
-    assert.match(pdf, /^%PDF-1\.4/);
-    assert.match(pdf, /\(Line \\\(1\\\) \\\\ \?\) '/);
-    assert.match(pdf, /%%EOF\n$/);
+  it('build a Word file that opens: a zip with the document part', async () => {
+    const bytes = await wordDocument(
+      'Take it with meals <citation title="Guide" page="4">with food</citation>.\n\n<script>x</script> stays text',
+      [{ title: 'Guide', page: 4, quote: 'with food' }],
+    );
+    assert.equal(Buffer.from(bytes.subarray(0, 2)).toString('latin1'), 'PK');
+    const xml = zipEntry(bytes, 'word/document.xml');
+    assert.match(xml, /Take it with meals with food \[1\]\./);
+    assert.match(xml, /&lt;script&gt;x&lt;\/script&gt; stays text/);
+    assert.match(xml, /1\. Guide \(p\. 4\) — “with food”/);
+    assert.ok(zipEntry(bytes, '[Content_Types].xml').includes('wordprocessingml'));
   });
 
-  it('offer downloads as blob links', () => {
+  it('build a PDF that holds the answer and its sources on as many pages as needed', async () => {
+    const content = `Take it with meals [1].\n\nSources\n1. Guide (p. 4) 答\n${'long line '.repeat(800)}`;
+    const pdf = Buffer.from(await pdfDocument(content)).toString('latin1');
+    assert.match(pdf, /^%PDF-/);
+    assert.match(pdf, /\(Take it with meals \[1\]\.\)/);
+    assert.match(pdf, /\(1\. Guide \\\(p\. 4\\\) \?\)/);
+    assert.ok((pdf.match(/\/Type \/Page\b/g) ?? []).length >= 2);
+    assert.match(pdf, /%%EOF\s*$/);
+  });
+
+  it('offer downloads as blob links', async () => {
     const window = page();
     const clicked = [];
     window.URL.createObjectURL = () => 'blob:app://velmora/1';
     window.URL.revokeObjectURL = () => {};
     window.HTMLAnchorElement.prototype.click = function click() { clicked.push([this.download, this.href]); };
     answers.downloadText('text', 'answer.txt', 'text/plain', window);
-    answers.downloadPdf('text', 'answer.pdf', window);
+    await answers.downloadPdf('text', 'answer.pdf', window);
     assert.deepEqual(clicked, [['answer.txt', 'blob:app://velmora/1'], ['answer.pdf', 'blob:app://velmora/1']]);
   });
 
