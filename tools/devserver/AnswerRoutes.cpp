@@ -38,7 +38,8 @@ std::string TransformText(const std::string& mode, int messageId) {
         return "## Key takeaways\n\n- First point of answer " + id + "\n- Second point";
     if (mode == "study")
         return "Q: What does answer " + id + " recommend?\nA: The first-line treatment.";
-    if (mode == "patient_handout") return "# About your treatment\n\nAnswer " + id + " in plain words.";
+    if (mode == "patient_handout")
+        return "# About your treatment\n\nAnswer " + id + " in plain words.";
     return {};
 }
 
@@ -52,8 +53,9 @@ void AddAnswerRoutes(RouteContext& context) {
     // The feedback body keeps its declared member names; anything else is refused.
     auth->MountAuthorized(ApiRoutes::ChatSubmitFeedback, [auth](Member, Request request,
                                                                 Response response) {
-        const auto body = Runtime::JsonSerializer::TryDeserialize<Shared::Models::Chat::FeedbackRequest>(
-            request.body, Runtime::JsonOptions::Plain());
+        const auto body =
+            Runtime::JsonSerializer::TryDeserialize<Shared::Models::Chat::FeedbackRequest>(
+                request.body, Runtime::JsonOptions::Plain());
         if (!body || request.body.find("\"MessageId\"") == std::string::npos ||
             request.body.find("\"Feedback\"") == std::string::npos) {
             JsonAnswer::Error(response, 400, "The feedback body is not valid.");
@@ -63,36 +65,37 @@ void AddAnswerRoutes(RouteContext& context) {
         response.status = 204;
     });
 
-    auth->MountAuthorized(ApiRoutes::ChatShareCreate, [auth](Member, Request request,
-                                                             Response response) {
-        const auto body = JsonAnswer::Read<UI::Shared::Payloads::ShareMessageBody>(request, response);
-        if (!body) return;
-        auth->Control().RecordBody(DevAuth::RouteKey(ApiRoutes::ChatShareCreate), request.body);
-        if (!body->MessageId || *body->MessageId <= 0) {
-            JsonAnswer::Error(response, 400, "No answer to share.");
-            return;
-        }
-        const std::string token = "t" + std::to_string(*body->MessageId);
-        response.status = 200;
-        response.set_content(R"({"token":")" + token + R"(","url":")" + std::string(ShareBase) +
-                                 token + "\"}",
-                             "application/json; charset=utf-8");
-    });
+    auth->MountAuthorized(
+        ApiRoutes::ChatShareCreate, [auth](Member, Request request, Response response) {
+            const auto body =
+                JsonAnswer::Read<UI::Shared::Payloads::ShareMessageBody>(request, response);
+            if (!body) return;
+            auth->Control().RecordBody(DevAuth::RouteKey(ApiRoutes::ChatShareCreate), request.body);
+            if (!body->MessageId || *body->MessageId <= 0) {
+                JsonAnswer::Error(response, 400, "No answer to share.");
+                return;
+            }
+            const std::string token = "t" + std::to_string(*body->MessageId);
+            response.status = 200;
+            response.set_content(
+                R"({"token":")" + token + R"(","url":")" + std::string(ShareBase) + token + "\"}",
+                "application/json; charset=utf-8");
+        });
 
-    auth->MountAuthorized(ApiRoutes::ResponseTransform, [](Member, Request request,
-                                                           Response response) {
-        const auto body =
-            JsonAnswer::Read<Shared::Models::Chat::TransformRequest>(request, response);
-        if (!body) return;
-        const int messageId = std::stoi(request.matches[1].str());
-        Shared::Models::Chat::TransformResponse answer{body->Mode, TransformText(body->Mode, messageId),
-                                                       false};
-        if (answer.Text.empty()) {
-            JsonAnswer::Error(response, 400, "Unknown answer mode.");
-            return;
-        }
-        JsonAnswer::Write(response, answer);
-    });
+    auth->MountAuthorized(
+        ApiRoutes::ResponseTransform, [](Member, Request request, Response response) {
+            const auto body =
+                JsonAnswer::Read<Shared::Models::Chat::TransformRequest>(request, response);
+            if (!body) return;
+            const int messageId = std::stoi(request.matches[1].str());
+            Shared::Models::Chat::TransformResponse answer{
+                body->Mode, TransformText(body->Mode, messageId), false};
+            if (answer.Text.empty()) {
+                JsonAnswer::Error(response, 400, "Unknown answer mode.");
+                return;
+            }
+            JsonAnswer::Write(response, answer);
+        });
 
     auth->MountAuthorized(ApiRoutes::DrugSummary, [drugs](Member, Request request,
                                                           Response response) {
@@ -106,7 +109,8 @@ void AddAnswerRoutes(RouteContext& context) {
             return;
         }
         const auto found = drugs->find(name);
-        JsonAnswer::Write(response, found != drugs->end() ? found->second : DrugSummary::NotFound(name));
+        JsonAnswer::Write(response,
+                          found != drugs->end() ? found->second : DrugSummary::NotFound(name));
     });
 }
 

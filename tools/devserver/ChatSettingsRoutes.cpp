@@ -52,9 +52,10 @@ void AddChatSettingsRoutes(RouteContext& context) {
         [store](const DevUser& member, const httplib::Request&, httplib::Response& response) {
             JsonAnswer::Write(response, store->Get(member.Id));
         });
-    auth->MountAuthorized(ApiRoutes::UpdateChatSettings, [store, auth](const DevUser& member,
-                                                                 const httplib::Request& request,
-                                                                 httplib::Response& response) {
+    auth->MountAuthorized(ApiRoutes::UpdateChatSettings, [store, auth](
+                                                             const DevUser& member,
+                                                             const httplib::Request& request,
+                                                             httplib::Response& response) {
         const auto change = JsonAnswer::Read<UpdateChatSettingsRequest>(request, response);
         if (!change) return;
         auth->Control().RecordBody(DevAuth::RouteKey(ApiRoutes::UpdateChatSettings), request.body);

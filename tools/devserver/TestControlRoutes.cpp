@@ -100,11 +100,10 @@ void AddTestControlRoutes(RouteContext& context) {
                    JsonAnswer::Write(response, auth->Control().EngagementBodies());
                });
 
-    server.Get("/test-control/bodies",
-               [auth](const httplib::Request& request, httplib::Response& response) {
-                   JsonAnswer::Write(response,
-                                     auth->Control().Bodies(request.get_param_value("route")));
-               });
+    server.Get("/test-control/bodies", [auth](const httplib::Request& request,
+                                              httplib::Response& response) {
+        JsonAnswer::Write(response, auth->Control().Bodies(request.get_param_value("route")));
+    });
 
     server.Post("/test-control/session",
                 [auth](const httplib::Request& request, httplib::Response& response) {

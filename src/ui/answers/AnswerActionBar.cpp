@@ -40,7 +40,8 @@ constexpr std::string_view CopyIcon =
     R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M5 5h8v9H5zM3 11V2h8"/></svg>)";
 constexpr std::string_view ExportIcon =
     R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M8 2v8M5 7l3 3 3-3M2 12v2h12v-2"/></svg>)";
-constexpr std::string_view SelectedMarker = R"(<span class="answer-actions__check" aria-hidden="true">✓</span>)";
+constexpr std::string_view SelectedMarker =
+    R"(<span class="answer-actions__check" aria-hidden="true">✓</span>)";
 
 // Menu ids must be unique on the page, also for answers the server has not numbered yet.
 std::string NextBarId() {
@@ -52,13 +53,19 @@ std::string NextBarId() {
 std::string NameOf(AnswerActionBar::FeedbackType type) {
     using Type = AnswerActionBar::FeedbackType;
     switch (type) {
-        case Type::Inaccurate: return "Inaccurate";
-        case Type::Incomplete: return "Incomplete";
-        case Type::Irrelevant: return "Irrelevant";
-        case Type::Outdated: return "Outdated";
-        case Type::Other: return "Other";
+        case Type::Inaccurate:
+            return "Inaccurate";
+        case Type::Incomplete:
+            return "Incomplete";
+        case Type::Irrelevant:
+            return "Irrelevant";
+        case Type::Outdated:
+            return "Outdated";
+        case Type::Other:
+            return "Other";
         case Type::NoFeedback:
-        case Type::Positive: break;
+        case Type::Positive:
+            break;
     }
     return {};
 }
@@ -225,8 +232,9 @@ Runtime::Task<> AnswerActionBar::ShareRequestAsync() {
         co_await NotifyAsync(ShareFailedNotice, ErrorKind);
         co_return;
     }
-    const auto answer = co_await Runtime::HttpJson::ReadFromJsonAsync<
-        std::optional<ShareCreateResponse>>(response->Content());
+    const auto answer =
+        co_await Runtime::HttpJson::ReadFromJsonAsync<std::optional<ShareCreateResponse>>(
+            response->Content());
     if (!answer || !answer->Url) co_return;
     co_await JS->InvokeAsync<boost::json::value>(Functions::CopyToClipboard, *answer->Url);
     co_await NotifyAsync(ShareSucceededNotice, SuccessKind);
@@ -266,8 +274,9 @@ void AnswerActionBar::BuildRenderTree(RenderTreeBuilder& b) {
         b.Component<ErrorReportFormStandIn>([&](ErrorReportFormStandIn& form) {
             form.ModalId = ErrorReportModalId();
             form.MessageId = Message->MessageId;
-            form.InitialErrorCategory =
-                IsAnyNegative() ? std::optional<std::string>(NameOf(CurrentFeedback)) : std::nullopt;
+            form.InitialErrorCategory = IsAnyNegative()
+                                            ? std::optional<std::string>(NameOf(CurrentFeedback))
+                                            : std::nullopt;
         });
 }
 
@@ -275,9 +284,10 @@ void AnswerActionBar::RenderFeedback(RenderTreeBuilder& b) {
     const std::string menuId = "answer-feedback-menu-" + barId_;
     b.Element("button",
               {{"type", "button"},
-               {"class", IsSelected(FeedbackType::Positive)
-                             ? "answer-actions__button answer-actions__up answer-actions__button--selected"
-                             : "answer-actions__button answer-actions__up"},
+               {"class",
+                IsSelected(FeedbackType::Positive)
+                    ? "answer-actions__button answer-actions__up answer-actions__button--selected"
+                    : "answer-actions__button answer-actions__up"},
                {"title", Text("Answers.Helpful")},
                {"aria-label", Text("Answers.Helpful")},
                {"aria-pressed", IsSelected(FeedbackType::Positive) ? "true" : "false"}},
@@ -301,32 +311,34 @@ void AnswerActionBar::RenderFeedback(RenderTreeBuilder& b) {
                       b.OnClick([this] { return OnThumbsDownClicked(); });
                       b.Markup(ThumbsDownIcon);
                   });
-        b.Element("div", {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
-                  [&] {
-                      for (const auto& kind : NegativeKinds) {
-                          const auto type = kind.Type;
-                          b.Element("button",
-                                    {{"type", "button"},
-                                     {"role", "menuitem"},
-                                     {"class", IsSelected(type)
-                                                   ? "answer-actions__item answer-actions__item--selected"
-                                                   : "answer-actions__item"}},
-                                    [&] {
-                                        b.OnClick([this, type] { return SelectNegative(type); });
-                                        b.Text(Text(kind.LabelKey));
-                                        if (IsSelected(type)) b.Markup(SelectedMarker);
-                                    });
-                      }
-                      b.Element("a",
-                                {{"href", std::string(ModalShowPrefix) + ErrorReportModalId()},
-                                 {"role", "menuitem"},
-                                 {"class", "answer-actions__item answer-actions__report"}},
-                                [&] {
-                                    b.OnClick([this] { return OpenErrorReportModalAsync(); },
-                                              Velmora::Components::EventFlags::PreventDefault);
-                                    b.Text(Text("Answers.ReportError"));
-                                });
-                  });
+        b.Element(
+            "div",
+            {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
+            [&] {
+                for (const auto& kind : NegativeKinds) {
+                    const auto type = kind.Type;
+                    b.Element("button",
+                              {{"type", "button"},
+                               {"role", "menuitem"},
+                               {"class", IsSelected(type)
+                                             ? "answer-actions__item answer-actions__item--selected"
+                                             : "answer-actions__item"}},
+                              [&] {
+                                  b.OnClick([this, type] { return SelectNegative(type); });
+                                  b.Text(Text(kind.LabelKey));
+                                  if (IsSelected(type)) b.Markup(SelectedMarker);
+                              });
+                }
+                b.Element("a",
+                          {{"href", std::string(ModalShowPrefix) + ErrorReportModalId()},
+                           {"role", "menuitem"},
+                           {"class", "answer-actions__item answer-actions__report"}},
+                          [&] {
+                              b.OnClick([this] { return OpenErrorReportModalAsync(); },
+                                        Velmora::Components::EventFlags::PreventDefault);
+                              b.Text(Text("Answers.ReportError"));
+                          });
+            });
     });
 }
 
@@ -346,24 +358,29 @@ void AnswerActionBar::RenderExport(RenderTreeBuilder& b) {
                       b.OnClick([this] { return OnExportClicked(); });
                       b.Markup(ExportIcon);
                   });
-        b.Element("div", {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
-                  [&] {
-                      const auto item = [&](std::string_view cls, std::string_view key,
-                                            Runtime::Task<> (AnswerActionBar::*handler)()) {
-                          b.Element("button",
-                                    {{"type", "button"},
-                                     {"role", "menuitem"},
-                                     {"class", "answer-actions__item " + std::string(cls)}},
-                                    [&] {
-                                        b.OnClick([this, handler] { return (this->*handler)(); });
-                                        b.Text(Text(key));
-                                    });
-                      };
-                      item("answer-actions__export-text", "Answers.ExportText", &AnswerActionBar::ExportAsText);
-                      item("answer-actions__export-word", "Answers.ExportWord", &AnswerActionBar::ExportAsWord);
-                      item("answer-actions__export-pdf", "Answers.ExportPdf", &AnswerActionBar::ExportAsPdf);
-                      item("answer-actions__share", "Answers.ShareLink", &AnswerActionBar::ShareAsLink);
-                  });
+        b.Element(
+            "div",
+            {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
+            [&] {
+                const auto item = [&](std::string_view cls, std::string_view key,
+                                      Runtime::Task<> (AnswerActionBar::*handler)()) {
+                    b.Element("button",
+                              {{"type", "button"},
+                               {"role", "menuitem"},
+                               {"class", "answer-actions__item " + std::string(cls)}},
+                              [&] {
+                                  b.OnClick([this, handler] { return (this->*handler)(); });
+                                  b.Text(Text(key));
+                              });
+                };
+                item("answer-actions__export-text", "Answers.ExportText",
+                     &AnswerActionBar::ExportAsText);
+                item("answer-actions__export-word", "Answers.ExportWord",
+                     &AnswerActionBar::ExportAsWord);
+                item("answer-actions__export-pdf", "Answers.ExportPdf",
+                     &AnswerActionBar::ExportAsPdf);
+                item("answer-actions__share", "Answers.ShareLink", &AnswerActionBar::ShareAsLink);
+            });
     });
 }
 

@@ -51,7 +51,8 @@ public:
     static constexpr std::string_view WordSuffix = ".docx";
     static constexpr std::string_view PdfSuffix = ".pdf";
     static constexpr std::string_view TextMimeType = "text/plain;charset=utf-8";
-    static constexpr std::string_view PdfFailedNotice = "The PDF could not be created. Please try again.";
+    static constexpr std::string_view PdfFailedNotice =
+        "The PDF could not be created. Please try again.";
     static constexpr std::string_view ShareSucceededNotice = "Share link copied to the clipboard.";
     static constexpr std::string_view ShareFailedNotice = "The share link could not be created.";
     static constexpr std::string_view ShareErrorPrefix = "Sharing failed: ";

@@ -26,10 +26,14 @@ constexpr std::string_view PrintButtonTitle = "Print handout";
 
 std::string_view AnswerModeSwitcher::NameOf(Mode mode) {
     switch (mode) {
-        case Mode::KeyTakeaways: return "KeyTakeaways";
-        case Mode::Study: return "Study";
-        case Mode::PatientHandout: return "PatientHandout";
-        case Mode::FullAnswer: break;
+        case Mode::KeyTakeaways:
+            return "KeyTakeaways";
+        case Mode::Study:
+            return "Study";
+        case Mode::PatientHandout:
+            return "PatientHandout";
+        case Mode::FullAnswer:
+            break;
     }
     return "FullAnswer";
 }
@@ -45,10 +49,10 @@ std::optional<int> AnswerModeSwitcher::ServerId() const {
 
 Runtime::Task<> AnswerModeSwitcher::SelectModeAsync(Mode mode) {
     if (mode == currentMode_ || !Message || isLoading_ || IsStreaming) co_return;
-    (void)Engagement->TrackAsync(
-        std::string(ModeChangeEventType), Message->MessageId, std::string(NameOf(mode)),
-        UI::Shared::Payloads::AnswerModeChangePayload{std::string(NameOf(currentMode_)),
-                                                      std::string(NameOf(mode))});
+    (void)Engagement->TrackAsync(std::string(ModeChangeEventType), Message->MessageId,
+                                 std::string(NameOf(mode)),
+                                 UI::Shared::Payloads::AnswerModeChangePayload{
+                                     std::string(NameOf(currentMode_)), std::string(NameOf(mode))});
     errorText_.reset();
     const Mode previous = currentMode_;
     currentMode_ = mode;
@@ -70,10 +74,14 @@ Runtime::Task<> AnswerModeSwitcher::SelectModeAsync(Mode mode) {
 
 std::string_view AnswerModeSwitcher::TransformOf(Mode mode) {
     switch (mode) {
-        case Mode::KeyTakeaways: return KeyTakeawaysTransform;
-        case Mode::Study: return StudyTransform;
-        case Mode::PatientHandout: return PatientHandoutTransform;
-        case Mode::FullAnswer: break;
+        case Mode::KeyTakeaways:
+            return KeyTakeawaysTransform;
+        case Mode::Study:
+            return StudyTransform;
+        case Mode::PatientHandout:
+            return PatientHandoutTransform;
+        case Mode::FullAnswer:
+            break;
     }
     return {};
 }
@@ -152,26 +160,25 @@ void AnswerModeSwitcher::RenderTab(RenderTreeBuilder& b, const TabDef& tab) {
     classes += " ";
     if (!tab.Enabled) classes += "answer-modes__tab--disabled";
     const std::string label = (*Loc)[tab.LocKey];
-    b.Element("button",
-              {{"type", "button"},
-               {"role", "tab"},
-               {"aria-selected", current ? "true" : "false"},
-               {"class", classes},
-               {"disabled", !tab.Enabled || isLoading_ || IsStreaming},
-               {"title", tab.Enabled ? label : std::string(DisabledTitle)}},
-              [&] {
-                  const Mode mode = tab.TabMode;
-                  b.OnClick([this, mode] { return SelectModeAsync(mode); });
-                  if (loadingMode_ == tab.TabMode ||
-                      (IsStreaming && tab.TabMode == Mode::FullAnswer))
-                      b.Markup(SpinnerMarkup);
-                  b.Text(label);
-              });
+    b.Element(
+        "button",
+        {{"type", "button"},
+         {"role", "tab"},
+         {"aria-selected", current ? "true" : "false"},
+         {"class", classes},
+         {"disabled", !tab.Enabled || isLoading_ || IsStreaming},
+         {"title", tab.Enabled ? label : std::string(DisabledTitle)}},
+        [&] {
+            const Mode mode = tab.TabMode;
+            b.OnClick([this, mode] { return SelectModeAsync(mode); });
+            if (loadingMode_ == tab.TabMode || (IsStreaming && tab.TabMode == Mode::FullAnswer))
+                b.Markup(SpinnerMarkup);
+            b.Text(label);
+        });
 }
 
 void AnswerModeSwitcher::BuildRenderTree(RenderTreeBuilder& b) {
-    if (!Message || !Message->Text || Runtime::TextTrim::IsNullOrWhiteSpace(*Message->Text))
-        return;
+    if (!Message || !Message->Text || Runtime::TextTrim::IsNullOrWhiteSpace(*Message->Text)) return;
     b.Element("div", {{"class", "answer-modes"}, {"role", "tablist"}, {"aria-label", StripLabel}},
               [&] {
                   for (const auto& tab : Tabs)

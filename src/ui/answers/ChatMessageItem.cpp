@@ -35,7 +35,6 @@ constexpr std::string_view SourcesTargetPrefix = "#answer-sources-";
 constexpr std::string_view SourcesListPrefix = "answer-sources-";
 constexpr std::string_view SourcesButtonPrefix = "answer-sources-toggle-";
 
-
 }  // namespace
 
 MessageItemRegistry& ChatMessageItem::Registry() {

@@ -36,7 +36,8 @@ public:
     Velmora::Components::Inject<Services::ILocalizationService> LocalizationService{this};
     Velmora::Components::Inject<Velmora::Components::IStringLocalizer<Localization::SharedResource>>
         Loc{this};
-    Velmora::Components::Inject<Velmora::UI::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{this};
+    Velmora::Components::Inject<Velmora::UI::Shared::FeatureFlags::IFeatureFlags> FeatureFlags{
+        this};
 
     // Asks the item that shows `message` to render again, without waiting; nothing when no live
     // item shows it. Safe from any thread.

@@ -91,8 +91,8 @@ Runtime::Task<> ChatSettingsModal::ShowAsync() {
     successMessage_.reset();
     isLoadingSettings_ = true;
     StateHasChanged();
-    const auto theme =
-        co_await JS->InvokeAsync<std::optional<std::string>>(Velmora::Names::ScriptFunctions::ReadTheme);
+    const auto theme = co_await JS->InvokeAsync<std::optional<std::string>>(
+        Velmora::Names::ScriptFunctions::ReadTheme);
     currentTheme_ = theme.value_or(std::string(DefaultTheme));
     co_await JS->InvokeVoidAsync(Velmora::Names::ScriptFunctions::ShowDialog, DialogId);
     co_await LoadSettingsAsync();
@@ -165,8 +165,8 @@ Runtime::Task<> ChatSettingsModal::SaveAsync() {
     if (custom) body.CustomFormatInstruction = CustomInstruction;
     const auto client = HttpClientFactory->CreateClient(
         std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
-    const auto response =
-        co_await Runtime::HttpJson::PostAsJsonAsync(client, ApiUrlBuilder->UpdateChatSettings(), body);
+    const auto response = co_await Runtime::HttpJson::PostAsJsonAsync(
+        client, ApiUrlBuilder->UpdateChatSettings(), body);
     if (response->IsSuccessStatusCode()) {
         successMessage_ = Text("ChatSettings.Saved");
         StateHasChanged();
@@ -207,9 +207,10 @@ void ChatSettingsModal::BuildRenderTree(RenderTreeBuilder& b) {
                       b.Element("div", {{"class", "chat-settings__body"}}, [&] {
                           if (isLoadingSettings_)
                               b.Element("div", {{"class", "chat-settings__loading"}}, [&] {
-                                  b.Element("div",
-                                            {{"class", "chat-settings__spinner"}, {"role", "status"}},
-                                            Text("Common.Loading"));
+                                  b.Element(
+                                      "div",
+                                      {{"class", "chat-settings__spinner"}, {"role", "status"}},
+                                      Text("Common.Loading"));
                               });
                           else
                               RenderForm(b);
@@ -236,35 +237,39 @@ void ChatSettingsModal::RenderForm(RenderTreeBuilder& b) {
 void ChatSettingsModal::RenderThemes(RenderTreeBuilder& b) {
     b.Element("section", {{"class", "chat-settings__section"}}, [&] {
         b.Markup(ThemeHeadingMarkup);
-        b.Element("div", {{"class", "chat-settings__themes"}, {"role", "group"}, {"aria-label", "Theme"}},
-                  [&] {
-                      for (const auto& button : ThemeButtons) {
-                          const std::string theme(button.Theme);
-                          b.Element("button",
-                                    {{"type", "button"},
-                                     {"class", theme == currentTheme_
-                                                   ? "chat-settings__theme chat-settings__theme--active"
-                                                   : "chat-settings__theme"},
-                                     {"data-theme", theme}},
-                                    [&] {
-                                        b.OnClick([this, theme] { return SetThemeAsync(theme); });
-                                        b.Markup(button.Markup);
-                                    });
-                      }
-                  });
+        b.Element(
+            "div", {{"class", "chat-settings__themes"}, {"role", "group"}, {"aria-label", "Theme"}},
+            [&] {
+                for (const auto& button : ThemeButtons) {
+                    const std::string theme(button.Theme);
+                    b.Element("button",
+                              {{"type", "button"},
+                               {"class", theme == currentTheme_
+                                             ? "chat-settings__theme chat-settings__theme--active"
+                                             : "chat-settings__theme"},
+                               {"data-theme", theme}},
+                              [&] {
+                                  b.OnClick([this, theme] { return SetThemeAsync(theme); });
+                                  b.Markup(button.Markup);
+                              });
+                }
+            });
     });
 }
 
 void ChatSettingsModal::RenderLanguage(RenderTreeBuilder& b) {
     b.Element("section", {{"class", "chat-settings__section"}}, [&] {
-        b.Element("h3", {{"class", "chat-settings__heading"}}, Text("ChatSettings.LanguageHeading"));
-        b.Element("p", {{"class", "chat-settings__hint"}}, Text("ChatSettings.LanguageExplanation"));
+        b.Element("h3", {{"class", "chat-settings__heading"}},
+                  Text("ChatSettings.LanguageHeading"));
+        b.Element("p", {{"class", "chat-settings__hint"}},
+                  Text("ChatSettings.LanguageExplanation"));
         b.Element("p", {{"class", "chat-settings__language"}}, CurrentLanguageDisplayName());
         b.Element("a",
                   {{"href", "/" + std::string(Velmora::Names::Routes::Settings)},
                    {"class", "chat-settings__language-link"}},
                   [&] {
-                      b.OnClick([this] { return NavigateToSettings(); }, EventFlags::PreventDefault);
+                      b.OnClick([this] { return NavigateToSettings(); },
+                                EventFlags::PreventDefault);
                       b.Text(Text("ChatSettings.LanguageLink"));
                   });
     });
@@ -316,7 +321,8 @@ void ChatSettingsModal::RenderMessages(RenderTreeBuilder& b) {
     if (errorMessage_ && !errorMessage_->empty())
         b.Element("div", {{"class", "chat-settings__error"}, {"role", "alert"}}, *errorMessage_);
     if (successMessage_ && !successMessage_->empty())
-        b.Element("div", {{"class", "chat-settings__success"}, {"role", "alert"}}, *successMessage_);
+        b.Element("div", {{"class", "chat-settings__success"}, {"role", "alert"}},
+                  *successMessage_);
 }
 
 void ChatSettingsModal::RenderFooter(RenderTreeBuilder& b) {

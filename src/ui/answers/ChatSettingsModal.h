@@ -97,4 +97,3 @@ private:
 };
 
 }  // namespace Velmora::UI::Shared::Components::Chat
-

@@ -54,8 +54,8 @@ Runtime::Task<> ChatSuggestions::UpdateSuggestionsAsync(std::vector<MessagePtr> 
     for (const auto& message : messages)
         if (message) body.push_back(*message);
     try {
-        const auto client =
-            HttpClientFactory->CreateClient(std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
+        const auto client = HttpClientFactory->CreateClient(
+            std::string(Velmora::Shared::Services::ApiClientNames::Authenticated));
         const auto response = co_await Runtime::HttpJson::PostAsJsonAsync(
             client, ApiUrlBuilder->ChatSuggestions(), body, Runtime::JsonOptions::Web(), token);
         std::optional<std::vector<std::string>> list;
@@ -91,14 +91,15 @@ void ChatSuggestions::BuildRenderTree(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "chat-suggestions"}}, [&] {
         b.Element("div", {{"class", "chat-suggestions__list"}}, [&] {
             for (const auto& suggestion : *shown_) {
-                b.Element("button",
-                          {{"type", "button"},
-                           {"class", "chat-suggestions__item"},
-                           {"disabled", IsSending}},
-                          [&] {
-                              b.OnClick([this, suggestion] { return AddSuggestionAsync(suggestion); });
-                              b.Text(suggestion);
-                          });
+                b.Element(
+                    "button",
+                    {{"type", "button"},
+                     {"class", "chat-suggestions__item"},
+                     {"disabled", IsSending}},
+                    [&] {
+                        b.OnClick([this, suggestion] { return AddSuggestionAsync(suggestion); });
+                        b.Text(suggestion);
+                    });
             }
         });
     });

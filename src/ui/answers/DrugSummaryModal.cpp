@@ -15,8 +15,8 @@
 
 namespace Velmora::UI::Shared::Components::Chat {
 
-using Velmora::Components::RenderTreeBuilder;
 using Runtime::TextCompare;
+using Velmora::Components::RenderTreeBuilder;
 using Velmora::Shared::Models::Drugs::DrugSummary;
 
 namespace {
@@ -46,8 +46,7 @@ constexpr std::array<std::pair<std::string_view, std::optional<std::string> Drug
         {"Indications", &DrugSummary::Indications},
         {"Contraindications", &DrugSummary::Contraindications},
         {"Warnings", &DrugSummary::Warnings},
-        {"Dosage and administration",
-         &DrugSummary::DosageAndAdministration},
+        {"Dosage and administration", &DrugSummary::DosageAndAdministration},
         {"Drug interactions", &DrugSummary::DrugInteractions},
         {"Pregnancy", &DrugSummary::Pregnancy},
         {"Adverse reactions", &DrugSummary::AdverseReactions},
@@ -219,22 +218,24 @@ std::string DrugSummaryModal::Title() const {
 }
 
 void DrugSummaryModal::BuildRenderTree(RenderTreeBuilder& b) {
-    b.Element("dialog",
-              {{"id", Selector.substr(1)},
-               {"class", "drug-summary modal"},
-               {"aria-labelledby", "drug-summary-title"}},
-              [&] {
-                  b.Element("div", {{"class", "drug-summary__frame"}}, [&] {
-                      b.Element("header", {{"class", "drug-summary__header"}}, [&] {
-                          b.Element("span", {{"class", "drug-summary__icon"}, {"aria-hidden", "true"}},
-                                    "💊");
-                          b.Element("h2", {{"class", "drug-summary__title"}, {"id", "drug-summary-title"}},
-                                    Title());
-                          b.Markup(CloseMarkup);
-                      });
-                      b.Element("div", {{"class", "drug-summary__body"}}, [&] { RenderBody(b); });
-                  });
-              });
+    b.Element(
+        "dialog",
+        {{"id", Selector.substr(1)},
+         {"class", "drug-summary modal"},
+         {"aria-labelledby", "drug-summary-title"}},
+        [&] {
+            b.Element("div", {{"class", "drug-summary__frame"}}, [&] {
+                b.Element("header", {{"class", "drug-summary__header"}}, [&] {
+                    b.Element("span", {{"class", "drug-summary__icon"}, {"aria-hidden", "true"}},
+                              "💊");
+                    b.Element("h2",
+                              {{"class", "drug-summary__title"}, {"id", "drug-summary-title"}},
+                              Title());
+                    b.Markup(CloseMarkup);
+                });
+                b.Element("div", {{"class", "drug-summary__body"}}, [&] { RenderBody(b); });
+            });
+        });
 }
 
 void DrugSummaryModal::RenderBody(RenderTreeBuilder& b) {

@@ -27,7 +27,8 @@ public:
     Velmora::Components::Inject<Velmora::Shared::Services::IApiUrlBuilder> ApiUrlBuilder{this};
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClientFactory{this};
 
-    static void DescribeInvokables(Velmora::Components::InvokableMethods<DrugSummaryModal>& methods);
+    static void DescribeInvokables(
+        Velmora::Components::InvokableMethods<DrugSummaryModal>& methods);
 
     // Called by the page script: starts loading the summary of `name` and returns at once.
     Runtime::Task<> Show(std::string name);

@@ -14,9 +14,10 @@ void ErrorReportFormStandIn::BuildRenderTree(Velmora::Components::RenderTreeBuil
                {"data-message-id", MessageId ? std::to_string(*MessageId) : std::string()},
                {"data-category", selectedCategory_}},
               [&] {
-                  b.Element("button",
-                            {{"type", "button"}, {"data-dismiss", "modal"}, {"aria-label", "Close"}},
-                            "×");
+                  b.Element(
+                      "button",
+                      {{"type", "button"}, {"data-dismiss", "modal"}, {"aria-label", "Close"}},
+                      "×");
               });
 }
 

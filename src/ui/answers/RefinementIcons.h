@@ -14,7 +14,8 @@ namespace Velmora::UI::Shared::Components::Chat {
 class RefinementIcons {
 public:
     static constexpr std::array<std::string_view, 4> Texts{
-        "Make it shorter", "Explain in more detail", "Simplify the language", "Add more references"};
+        "Make it shorter", "Explain in more detail", "Simplify the language",
+        "Add more references"};
     static constexpr std::array<std::string_view, 4> Types{
         Velmora::Shared::Models::Chat::RefinementActionType::Shorter,
         Velmora::Shared::Models::Chat::RefinementActionType::MoreDetail,

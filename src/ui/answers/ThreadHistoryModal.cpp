@@ -12,8 +12,8 @@
 
 namespace Velmora::UI::Shared::Components::Chat {
 
-using Velmora::Components::RenderTreeBuilder;
 using Runtime::DateTime;
+using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
@@ -335,22 +335,22 @@ void ThreadHistoryModal::RenderBrowsing(RenderTreeBuilder& b) {
 }
 
 void ThreadHistoryModal::RenderRow(RenderTreeBuilder& b, const ThreadHistoryDTO& row) {
-    b.Element("div",
-              {{"class", "thread-history__open"},
-               {"role", "button"},
-               {"tabindex", "0"},
-               {"data-thread-id", std::to_string(row.ThreadId)}},
-              [&] {
-                  b.OnClick([this, row] { return HandleThreadSelectionClick(row); });
-                  b.Element("span", {{"class", "thread-history__row-title"}}, row.Title);
-                  b.Element("span", {{"class", "thread-history__row-time"}},
-                            FormatRelativeTime(row.LastUpdated));
-                  if (DataTransfer->ThreadId == row.ThreadId)
-                      b.Element("span", {{"class", "thread-history__current"}},
-                                Text("History.Current"));
-                  if (row.MatchSnippet && !row.MatchSnippet->empty())
-                      b.Element("span", {{"class", "thread-history__snippet"}}, *row.MatchSnippet);
-              });
+    b.Element(
+        "div",
+        {{"class", "thread-history__open"},
+         {"role", "button"},
+         {"tabindex", "0"},
+         {"data-thread-id", std::to_string(row.ThreadId)}},
+        [&] {
+            b.OnClick([this, row] { return HandleThreadSelectionClick(row); });
+            b.Element("span", {{"class", "thread-history__row-title"}}, row.Title);
+            b.Element("span", {{"class", "thread-history__row-time"}},
+                      FormatRelativeTime(row.LastUpdated));
+            if (DataTransfer->ThreadId == row.ThreadId)
+                b.Element("span", {{"class", "thread-history__current"}}, Text("History.Current"));
+            if (row.MatchSnippet && !row.MatchSnippet->empty())
+                b.Element("span", {{"class", "thread-history__snippet"}}, *row.MatchSnippet);
+        });
     if (deletingThreadId_ == row.ThreadId) {
         b.Markup(ProgressMarkup);
         return;
@@ -381,15 +381,16 @@ void ThreadHistoryModal::RenderEditor(RenderTreeBuilder& b, const ThreadHistoryD
                       EditTitle = ChangeText(e);
                   });
               });
-    b.Element("button",
-              {{"type", "button"}, {"class", "thread-history__rename-save"}, {"disabled", renaming_}},
-              [&] {
-                  b.OnClick([this, row] { return ConfirmRename(row); });
-                  if (renaming_)
-                      b.Markup(ProgressMarkup);
-                  else
-                      b.Text(Text("History.Save"));
-              });
+    b.Element(
+        "button",
+        {{"type", "button"}, {"class", "thread-history__rename-save"}, {"disabled", renaming_}},
+        [&] {
+            b.OnClick([this, row] { return ConfirmRename(row); });
+            if (renaming_)
+                b.Markup(ProgressMarkup);
+            else
+                b.Text(Text("History.Save"));
+        });
     b.Element("button", {{"type", "button"}, {"class", "thread-history__rename-cancel"}}, [&] {
         b.OnClick([this] { CancelRename(); });
         b.Text(Text("Common.Cancel"));

@@ -27,7 +27,8 @@ protected:
         js->Setup(std::string(Functions::CopyToClipboard)).Returns(true);
     }
 
-    std::shared_ptr<AnswerActionBar> Show(std::optional<int> messageId, std::string text = CitedText) {
+    std::shared_ptr<AnswerActionBar> Show(std::optional<int> messageId,
+                                          std::string text = CitedText) {
         message = std::make_shared<MessageDTO>(MessageRole::Assistant, text);
         message->MessageId = messageId;
         bar = page->Render<AnswerActionBar>([&](AnswerActionBar& shown) {
@@ -53,13 +54,14 @@ protected:
 
     std::vector<std::string> ScriptCalls(std::size_t from = 0) const {
         std::vector<std::string> names;
-        for (std::size_t i = from; i < js->Calls().size(); ++i) names.push_back(js->Calls()[i].Identifier);
+        for (std::size_t i = from; i < js->Calls().size(); ++i)
+            names.push_back(js->Calls()[i].Identifier);
         return names;
     }
 
     // The calls of one function made since the call count was `from`.
-    std::vector<Velmora::Components::Testing::FakeJSRuntime::Call> CallsSince(std::size_t from,
-                                                                    std::string_view name) const {
+    std::vector<Velmora::Components::Testing::FakeJSRuntime::Call> CallsSince(
+        std::size_t from, std::string_view name) const {
         std::vector<Velmora::Components::Testing::FakeJSRuntime::Call> calls;
         for (std::size_t i = from; i < js->Calls().size(); ++i)
             if (js->Calls()[i].Identifier == name) calls.push_back(js->Calls()[i]);
@@ -141,8 +143,9 @@ TEST_F(AnswerActionBarTest, CopiesAndExportsThePreparedOrRawText) {
     EXPECT_EQ(js->CallsTo(Functions::DownloadPdf).at(0).Argument<std::string>(0), prepared);
 
     const std::regex name(R"(answer-export-\d{4}-\d{2}-\d{2}-\d{4}\.(txt|docx|pdf))");
-    const std::string names[] = {text.Argument<std::string>(1), word.Argument<std::string>(2),
-                                 js->CallsTo(Functions::DownloadPdf).at(0).Argument<std::string>(1)};
+    const std::string names[] = {
+        text.Argument<std::string>(1), word.Argument<std::string>(2),
+        js->CallsTo(Functions::DownloadPdf).at(0).Argument<std::string>(1)};
     for (const auto& fileName : names) EXPECT_TRUE(std::regex_match(fileName, name)) << fileName;
     EXPECT_EQ(names[0].substr(0, names[0].size() - 4), names[2].substr(0, names[2].size() - 4));
 
@@ -186,8 +189,8 @@ TEST_F(AnswerActionBarTest, SharesTheLinkOrSaysWhyNot) {
          std::string(AnswerActionBar::ShareFailedNotice)},
         {"no address", 41, [&] { ForceBody(ApiRoutes::ChatShareCreate, 200, R"({"token":"x"})"); },
          std::nullopt, ""},
-        {"broken answer", 41, [&] { ForceBody(ApiRoutes::ChatShareCreate, 200, "{"); }, std::nullopt,
-         std::string(AnswerActionBar::ShareErrorPrefix)},
+        {"broken answer", 41, [&] { ForceBody(ApiRoutes::ChatShareCreate, 200, "{"); },
+         std::nullopt, std::string(AnswerActionBar::ShareErrorPrefix)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +235,7 @@ TEST_F(AnswerActionBarTest, OpensTheErrorReportWithTheChosenKind) {
     const auto from = js->Calls().size();
     page->Click(page->Find(".answer-actions__report"));
     EXPECT_EQ(ScriptCalls(from), (std::vector<std::string>{std::string(Functions::CloseMenu),
-                                                       std::string(Functions::ShowModal)}));
+                                                           std::string(Functions::ShowModal)}));
     EXPECT_EQ(js->CallsTo(Functions::ShowModal)[0].Argument<std::string>(0),
               "#error-report-message-41");
     const auto& form = page->Find("dialog.error-report");

@@ -32,9 +32,9 @@ protected:
     // The bodies the dev server kept for a route, in arrival order.
     static std::vector<std::string> Bodies(const Velmora::Shared::Services::ApiRoute& route) {
         std::vector<std::string> bodies;
-        const auto list = boost::json::parse(
-            Server().Control("GET", "/test-control/bodies?route=" +
-                                        Runtime::UriEscape::EscapeDataString(Key(route))));
+        const auto list = boost::json::parse(Server().Control(
+            "GET",
+            "/test-control/bodies?route=" + Runtime::UriEscape::EscapeDataString(Key(route))));
         for (const auto& body : list.as_array()) bodies.emplace_back(body.as_string());
         return bodies;
     }

@@ -22,11 +22,12 @@ protected:
         return page->Render<AnswerModeSwitcher>([&](AnswerModeSwitcher& switcher) {
             switcher.Message = message;
             switcher.IsStreaming = streaming;
-            switcher.OnModeChanged = Velmora::Components::EventCallback<AnswerModeSwitcher::AnswerModeChange>(
-                [this](const AnswerModeSwitcher::AnswerModeChange& change) {
-                    changes.push_back(change);
-                    return Runtime::CompletedTask();
-                });
+            switcher.OnModeChanged =
+                Velmora::Components::EventCallback<AnswerModeSwitcher::AnswerModeChange>(
+                    [this](const AnswerModeSwitcher::AnswerModeChange& change) {
+                        changes.push_back(change);
+                        return Runtime::CompletedTask();
+                    });
         });
     }
 
@@ -36,7 +37,9 @@ protected:
         WaitUntil([&] { return page->TryFind(".answer-modes__spinner") == nullptr; });
     }
 
-    std::string Selected() { return page->Find(".answer-modes__tab[aria-selected=true]").TextContent(); }
+    std::string Selected() {
+        return page->Find(".answer-modes__tab[aria-selected=true]").TextContent();
+    }
 
     std::shared_ptr<MessageDTO> message;
     std::vector<AnswerModeSwitcher::AnswerModeChange> changes;
@@ -52,7 +55,8 @@ TEST_F(AnswerModeSwitcherTest, FetchesADerivedModeOnceAndReturnsWithoutARequest)
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].NewMode, Mode::KeyTakeaways);
     EXPECT_NE(changes[0].Text.find("Key takeaways"), std::string::npos);
-    EXPECT_EQ(changes[1], (AnswerModeSwitcher::AnswerModeChange{Mode::FullAnswer, "The full answer"}));
+    EXPECT_EQ(changes[1],
+              (AnswerModeSwitcher::AnswerModeChange{Mode::FullAnswer, "The full answer"}));
     EXPECT_EQ(changes[2], changes[0]);
     EXPECT_EQ(Selected(), "Key takeaways");
 
@@ -84,7 +88,10 @@ TEST_F(AnswerModeSwitcherTest, AFailedTransformKeepsThePreviousModeAndAsksAgainL
         {"null answer", 41, [&] { ForceBody(ApiRoutes::ResponseTransform, 200, "null"); },
          AnswerModeSwitcher::EmptyResultText, 1},
         {"blank text", 41,
-         [&] { ForceBody(ApiRoutes::ResponseTransform, 200, R"({"mode":"study","text":"  \n","cached":false})"); },
+         [&] {
+             ForceBody(ApiRoutes::ResponseTransform, 200,
+                       R"({"mode":"study","text":"  \n","cached":false})");
+         },
          AnswerModeSwitcher::EmptyResultText, 1},
         {"malformed", 41, [&] { ForceBody(ApiRoutes::ResponseTransform, 200, "{\"text\":"); },
          AnswerModeSwitcher::FailedText, 1},
@@ -114,10 +121,12 @@ TEST_F(AnswerModeSwitcherTest, AFailedTransformKeepsThePreviousModeAndAsksAgainL
 
 TEST_F(AnswerModeSwitcherTest, StreamingBlankAndHandoutStates) {
     auto streaming = Show(41, /*streaming=*/true);
-    for (const auto* tab : page->FindAll(".answer-modes__tab")) EXPECT_TRUE(tab->HasAttribute("disabled"));
+    for (const auto* tab : page->FindAll(".answer-modes__tab"))
+        EXPECT_TRUE(tab->HasAttribute("disabled"));
     const auto spinners = page->FindAll(".answer-modes__spinner");
     ASSERT_EQ(spinners.size(), 1u);
-    EXPECT_NE(page->FindAll(".answer-modes__tab")[0]->TextContent().find("Full answer"), std::string::npos);
+    EXPECT_NE(page->FindAll(".answer-modes__tab")[0]->TextContent().find("Full answer"),
+              std::string::npos);
     page->Click(*page->FindAll(".answer-modes__tab")[1]);
     EXPECT_EQ(Requests(ApiRoutes::ResponseTransform), 0);
     page->Remove(*streaming);

@@ -43,13 +43,17 @@ TEST_F(ChatSettingsModalTest, OpensWithTheSavedFormatOrTheDefault) {
         {"null answer keeps the last choice",
          [&] { ForceBody(ApiRoutes::GetChatSettings, 200, "null"); }, "concise"},
         {"a null format is the default",
-         [&] { ForceBody(ApiRoutes::GetChatSettings, 200, R"({"preferredFormat":null})"); }, "standard"},
+         [&] { ForceBody(ApiRoutes::GetChatSettings, 200, R"({"preferredFormat":null})"); },
+         "standard"},
         {"custom with its instruction",
-         [&] { ForceBody(ApiRoutes::GetChatSettings, 200,
-                         R"({"PreferredFormat":"custom","customFormatInstruction":"be brief"})"); },
+         [&] {
+             ForceBody(ApiRoutes::GetChatSettings, 200,
+                       R"({"PreferredFormat":"custom","customFormatInstruction":"be brief"})");
+         },
          "custom"},
         {"error status", [] { Server().Force(Key(ApiRoutes::GetChatSettings), 500); }, "standard"},
-        {"malformed", [&] { ForceBody(ApiRoutes::GetChatSettings, 200, "{\"preferredFormat\""); }, "standard"},
+        {"malformed", [&] { ForceBody(ApiRoutes::GetChatSettings, 200, "{\"preferredFormat\""); },
+         "standard"},
         {"empty format checks nothing",
          [&] { ForceBody(ApiRoutes::GetChatSettings, 200, R"({"preferredFormat":""})"); }, ""},
     };
@@ -60,7 +64,8 @@ TEST_F(ChatSettingsModalTest, OpensWithTheSavedFormatOrTheDefault) {
         EXPECT_EQ(page->TryFind(".chat-settings__loading"), nullptr);
         EXPECT_EQ(Checked(), c.format);
     }
-    EXPECT_EQ(js->CallsTo(Functions::ShowDialog).at(0).Argument<std::string>(0), ChatSettingsModal::DialogId);
+    EXPECT_EQ(js->CallsTo(Functions::ShowDialog).at(0).Argument<std::string>(0),
+              ChatSettingsModal::DialogId);
     // The default theme is marked when the page keeps none.
     EXPECT_EQ(page->Find(".chat-settings__theme--active").GetAttribute("data-theme"),
               ChatSettingsModal::DefaultTheme);
@@ -77,7 +82,8 @@ TEST_F(ChatSettingsModalTest, SavesTheFormatAndClosesAfterTheNotice) {
 
     page->Input(page->Find("#chat-format-instruction"), "   ");
     page->Submit(page->Find("form.chat-settings__form"));
-    EXPECT_EQ(page->Find(".chat-settings__error").TextContent(), "Please enter an instruction for the custom format.");
+    EXPECT_EQ(page->Find(".chat-settings__error").TextContent(),
+              "Please enter an instruction for the custom format.");
     EXPECT_EQ(Requests(ApiRoutes::UpdateChatSettings), 0);
 
     page->Input(page->Find("#chat-format-instruction"), "  bullets, please ");
@@ -118,7 +124,8 @@ TEST_F(ChatSettingsModalTest, ShowsTheServersRefusalAsShortText) {
 TEST_F(ChatSettingsModalTest, FollowsTheCultureAndLinksToSettings) {
     Open();
     EXPECT_EQ(page->Find(".chat-settings__language").TextContent(), "English");
-    auto localization = scope->Provider().GetRequiredService<UI::Shared::Services::ILocalizationService>();
+    auto localization =
+        scope->Provider().GetRequiredService<UI::Shared::Services::ILocalizationService>();
     Run(localization->SetCultureAsync("es"));
     WaitUntil([&] { return page->Find(".chat-settings__language").TextContent() == "Español"; });
     EXPECT_EQ(page->Find(".chat-settings__title").TextContent(), "Ajustes del chat");

@@ -19,10 +19,11 @@ protected:
     std::shared_ptr<ChatSuggestions> Show(bool sending = false) {
         return page->Render<ChatSuggestions>([&](ChatSuggestions& row) {
             row.IsSending = sending;
-            row.OnSelected = Velmora::Components::EventCallback<MessagePtr>([this](const MessagePtr& m) {
-                selected.push_back(m);
-                return Runtime::CompletedTask();
-            });
+            row.OnSelected =
+                Velmora::Components::EventCallback<MessagePtr>([this](const MessagePtr& m) {
+                    selected.push_back(m);
+                    return Runtime::CompletedTask();
+                });
         });
     }
 
@@ -33,7 +34,8 @@ protected:
 
     std::vector<std::string> Buttons() {
         std::vector<std::string> texts;
-        for (const auto* button : page->FindAll(".chat-suggestions__item")) texts.push_back(button->TextContent());
+        for (const auto* button : page->FindAll(".chat-suggestions__item"))
+            texts.push_back(button->TextContent());
         return texts;
     }
 
@@ -93,8 +95,10 @@ TEST_F(ChatSuggestionsTest, FailedAnswersEmptyTheRow) {
     const Case cases[] = {
         {"error status", [] { Server().Force(Key(ApiRoutes::ChatSuggestions), 500); }, true,
          std::vector<std::string>{}},
-        {"null answer", [&] { ForceBody(ApiRoutes::ChatSuggestions, 200, "null"); }, false, std::nullopt},
-        {"unreadable answer", [&] { ForceBody(ApiRoutes::ChatSuggestions, 200, "[1,"); }, true, earlier},
+        {"null answer", [&] { ForceBody(ApiRoutes::ChatSuggestions, 200, "null"); }, false,
+         std::nullopt},
+        {"unreadable answer", [&] { ForceBody(ApiRoutes::ChatSuggestions, 200, "[1,"); }, true,
+         earlier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,10 +135,11 @@ TEST_F(ChatSuggestionsTest, RefinementRowGoesAwayOnAClick) {
     using Type = Velmora::Shared::Models::Chat::RefinementActionType;
     std::vector<RefinementAction> chosen;
     auto row = page->Render<ChatRefinementActions>([&](ChatRefinementActions& r) {
-        r.OnSelected = Velmora::Components::EventCallback<RefinementAction>([&](const RefinementAction& a) {
-            chosen.push_back(a);
-            return Runtime::CompletedTask();
-        });
+        r.OnSelected =
+            Velmora::Components::EventCallback<RefinementAction>([&](const RefinementAction& a) {
+                chosen.push_back(a);
+                return Runtime::CompletedTask();
+            });
     });
     Run(row->InvokeAsync([row] { row->SetActions({}); }));
     EXPECT_EQ(page->TryFind(".chat-refinements"), nullptr);  // an empty list shows nothing

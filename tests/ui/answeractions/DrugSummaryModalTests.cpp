@@ -23,7 +23,8 @@ protected:
 
     // The page script asks for a drug, as a drug mention in an answer does.
     void Ask(const std::string& name) {
-        Run(js->InvokeCallbackAsync(callback, std::string(Names::CallbackMethods::ShowDrugSummary), name));
+        Run(js->InvokeCallbackAsync(callback, std::string(Names::CallbackMethods::ShowDrugSummary),
+                                    name));
         page->RunUntilIdle();
     }
 
@@ -64,7 +65,8 @@ TEST_F(DrugSummaryModalTest, ShowsTheLabelOfTheLatestNameAsked) {
     Ask("  MetFormin ");
     EXPECT_EQ(Title(), "metformin");  // the normalised name while loading
     EXPECT_NE(page->TryFind(".drug-summary__loading"), nullptr);
-    EXPECT_EQ(js->CallsTo(Functions::ShowModal).at(0).Argument<std::string>(0), DrugSummaryModal::Selector);
+    EXPECT_EQ(js->CallsTo(Functions::ShowModal).at(0).Argument<std::string>(0),
+              DrugSummaryModal::Selector);
     Ask("oxycodone");
     WaitLoaded();
     EXPECT_EQ(Title(), "oxycodone hydrochloride");
@@ -75,7 +77,8 @@ TEST_F(DrugSummaryModalTest, ShowsTheLabelOfTheLatestNameAsked) {
     EXPECT_EQ(page->Find(".drug-summary__badge--schedule").TextContent(), "Schedule II");
     EXPECT_EQ(page->TryFind(".drug-summary__badge--brands"), nullptr);
     EXPECT_EQ(page->TryFind(".drug-summary__classes"), nullptr);
-    EXPECT_NE(page->Find(".drug-summary__footer").TextContent().find("20241345"), std::string::npos);
+    EXPECT_NE(page->Find(".drug-summary__footer").TextContent().find("20241345"),
+              std::string::npos);
 }
 
 TEST_F(DrugSummaryModalTest, ShowsTheWholeSummaryAsPlainText) {
@@ -84,18 +87,23 @@ TEST_F(DrugSummaryModalTest, ShowsTheWholeSummaryAsPlainText) {
     WaitLoaded();
     EXPECT_EQ(Title(), "Metformin");
     std::vector<std::string> badges;
-    for (const auto* badge : page->FindAll(".drug-summary__badge")) badges.push_back(badge->TextContent());
-    EXPECT_EQ(badges, (std::vector<std::string>{"Glucophage, Fortamet", "Prescription (Rx)", "ORAL"}));
+    for (const auto* badge : page->FindAll(".drug-summary__badge"))
+        badges.push_back(badge->TextContent());
+    EXPECT_EQ(badges,
+              (std::vector<std::string>{"Glucophage, Fortamet", "Prescription (Rx)", "ORAL"}));
     std::vector<std::string> classes;
-    for (const auto* chip : page->FindAll(".drug-summary__class")) classes.push_back(chip->TextContent());
+    for (const auto* chip : page->FindAll(".drug-summary__class"))
+        classes.push_back(chip->TextContent());
     EXPECT_EQ(classes, (std::vector<std::string>{"Biguanide", "Biguanides"}));
     EXPECT_NE(page->TryFind(".drug-summary__boxed-warning"), nullptr);
     std::vector<std::string> sections;
-    for (const auto* title : page->FindAll(".drug-summary__section-title")) sections.push_back(title->TextContent());
+    for (const auto* title : page->FindAll(".drug-summary__section-title"))
+        sections.push_back(title->TextContent());
     EXPECT_EQ(sections, (std::vector<std::string>{"Indications", "Contraindications", "Warnings",
                                                   "Dosage and administration", "Drug interactions",
                                                   "Adverse reactions"}));  // pregnancy is blank
-    EXPECT_NE(page->Find(".drug-summary__footer").TextContent().find("January 15, 2024"), std::string::npos);
+    EXPECT_NE(page->Find(".drug-summary__footer").TextContent().find("January 15, 2024"),
+              std::string::npos);
 }
 
 TEST_F(DrugSummaryModalTest, TellsUnavailableFromNotFound) {

@@ -53,14 +53,15 @@ protected:
                     renames.push_back(rename);
                     return Runtime::CompletedTask();
                 });
-            modal.OnDelete =
-                Velmora::Components::EventCallback<ThreadHistoryDTO>([this](const ThreadHistoryDTO& row) {
+            modal.OnDelete = Velmora::Components::EventCallback<ThreadHistoryDTO>(
+                [this](const ThreadHistoryDTO& row) {
                     deleted.push_back(row.ThreadId);
-                    std::erase_if(*history, [&](const auto& r) { return r.ThreadId == row.ThreadId; });
+                    std::erase_if(*history,
+                                  [&](const auto& r) { return r.ThreadId == row.ThreadId; });
                     return Runtime::CompletedTask();
                 });
-            modal.OnThreadSelected =
-                Velmora::Components::EventCallback<ThreadHistoryDTO>([this](const ThreadHistoryDTO& row) {
+            modal.OnThreadSelected = Velmora::Components::EventCallback<ThreadHistoryDTO>(
+                [this](const ThreadHistoryDTO& row) {
                     selected.push_back(row.ThreadId);
                     selectedAfterHides = js->CallsTo(Names::ScriptFunctions::HideDialog).size();
                     return Runtime::CompletedTask();
@@ -68,7 +69,9 @@ protected:
         });
     }
 
-    void Type(const std::string& text) { page->Input(page->Find(".thread-history__search-input"), text); }
+    void Type(const std::string& text) {
+        page->Input(page->Find(".thread-history__search-input"), text);
+    }
 
     void Answer(std::size_t search, std::vector<ThreadHistoryDTO> items, bool hasMore = false) {
         PaginatedThreadHistory result;
@@ -80,7 +83,8 @@ protected:
 
     std::vector<std::string> Titles() {
         std::vector<std::string> titles;
-        for (const auto* node : page->FindAll(".thread-history__row-title")) titles.push_back(node->TextContent());
+        for (const auto* node : page->FindAll(".thread-history__row-title"))
+            titles.push_back(node->TextContent());
         return titles;
     }
 
@@ -103,7 +107,8 @@ TEST_F(ThreadHistoryModalTest, GroupsAndAgesFollowTheClock) {
         std::string age;
     };
     const Case cases[] = {
-        {"one minute ahead", Now + DateTime::Duration(DateTime::TicksPerMinute), "Today", "Just now"},
+        {"one minute ahead", Now + DateTime::Duration(DateTime::TicksPerMinute), "Today",
+         "Just now"},
         {"a day ahead", Now + DateTime::Duration(DateTime::TicksPerDay), "Last 7 days", "Just now"},
         {"59 seconds", Ago(59s), "Today", "Just now"},
         {"exactly an hour", Ago(60min), "Today", "1 h ago"},
@@ -126,12 +131,15 @@ TEST_F(ThreadHistoryModalTest, GroupsAndAgesFollowTheClock) {
 }
 
 TEST_F(ThreadHistoryModalTest, ShowsGroupsNewestFirst) {
-    Show({Row(1, Ago(9 * 24h), "old"), Row(2, Ago(2h), "today early"), Row(3, Ago(30 * 24h), "older"),
-          Row(4, Ago(1h), "today late"), Row(5, Ago(25h), "yesterday")});
+    Show({Row(1, Ago(9 * 24h), "old"), Row(2, Ago(2h), "today early"),
+          Row(3, Ago(30 * 24h), "older"), Row(4, Ago(1h), "today late"),
+          Row(5, Ago(25h), "yesterday")});
     std::vector<std::string> labels;
-    for (const auto* node : page->FindAll(".thread-history__group-label")) labels.push_back(node->TextContent());
+    for (const auto* node : page->FindAll(".thread-history__group-label"))
+        labels.push_back(node->TextContent());
     EXPECT_EQ(labels, (std::vector<std::string>{"Today", "Yesterday", "Older"}));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"today late", "today early", "yesterday", "old", "older"}));
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"today late", "today early", "yesterday", "old", "older"}));
 }
 
 TEST_F(ThreadHistoryModalTest, SearchesAfterAPauseAndDropsSupersededAnswers) {
@@ -169,7 +177,8 @@ TEST_F(ThreadHistoryModalTest, EmptySearchShowsNoResultsAndReopeningResets) {
     EXPECT_NE(page->TryFind(".thread-history__no-results"), nullptr);
     EXPECT_TRUE(Titles().empty());
 
-    page->Dispatcher().RunUntilComplete(modal->InvokeAsync([modal] { return modal->ShowAsync(); }), 5s);
+    page->Dispatcher().RunUntilComplete(modal->InvokeAsync([modal] { return modal->ShowAsync(); }),
+                                        5s);
     page->RunUntilIdle();
     EXPECT_EQ(Titles(), std::vector<std::string>{"history row"});
     EXPECT_EQ(page->Find(".thread-history__search-input").GetAttribute("value").value_or(""), "");

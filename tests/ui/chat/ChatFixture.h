@@ -154,8 +154,7 @@ protected:
     // Held script calls (a running answer stream) end while the chat still exists; engagement
     // reports, which nobody awaits, arrive before the page goes.
     void TearDown() override {
-        if (page && engagementTracker)
-            WaitUntil([&] { return engagementTracker->InFlight == 0; });
+        if (page && engagementTracker) WaitUntil([&] { return engagementTracker->InFlight == 0; });
         js->DisconnectPage();
         if (page) page->RunUntilIdle();
     }
