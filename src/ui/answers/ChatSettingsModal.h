@@ -1,7 +1,5 @@
 #pragma once
 
-#include <boost/describe/class.hpp>
-
 #include <array>
 #include <chrono>
 #include <optional>
@@ -15,27 +13,20 @@
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/EventSubscription.h"
+#include "shared/models/auth/UpdateChatSettingsRequest.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/ILocalizationService.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 
-// The member's saved chat settings, as the server answers them.
-struct ChatSettingsResponse {
-    std::optional<std::string> PreferredLanguage;
-    std::optional<std::string> PreferredFormat;
-    std::optional<std::string> CustomFormatInstruction;
-};
-BOOST_DESCRIBE_STRUCT(ChatSettingsResponse, (),
-                      (PreferredLanguage, PreferredFormat, CustomFormatInstruction))
-
 // The dialog in which the member picks a display theme (applied by the page at once), sees the
 // interface language with a link to the settings page, and picks an answer format, saved to the
 // account. The dialog element stays on the page; the page script shows and hides it.
 class ChatSettingsModal : public Velmora::Components::ComponentBase {
 public:
-    using ChatSettingsResponse = Chat::ChatSettingsResponse;
+    // The saved settings as the server answers them: the record the settings are stored as.
+    using ChatSettingsResponse = Velmora::Shared::Models::Auth::UpdateChatSettingsRequest;
 
     static constexpr std::string_view DefaultFormat = "standard";
     static constexpr std::string_view ConciseFormat = "concise";
