@@ -13,7 +13,11 @@
 #include "host/components/pages/Login.h"
 #include "host/components/pages/PlaceholderPage.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "ui/pages/Agreement.h"
+#include "ui/pages/Announcements.h"
 #include "ui/pages/Home.h"
+#include "ui/pages/Resources.h"
+#include "ui/pages/Settings.h"
 #include "ui/pages/ViewResource.h"
 #include "ui/shell/components/LogoSpinner.h"
 #include "ui/shell/services/InAppReturnRoute.h"
@@ -54,9 +58,16 @@ std::shared_ptr<const RouteTable> Routes::PageTable() {
             .Query(Query::Origin, &Pages::ViewResource::Origin)
             .Query(Query::VersionId, &Pages::ViewResource::VersionId)
             .RequireAuthorization();
+        routes->Add<Pages::Agreement>("/" + std::string(Velmora::Names::Routes::Agreement))
+            .RequireAuthorization();
+        routes->Add<Pages::Resources>("/" + std::string(Velmora::Names::Routes::Resources))
+            .RequireAuthorization();
+        routes->Add<Pages::Announcements>("/" + std::string(Velmora::Names::Routes::Announcements))
+            .RequireAuthorization();
+        routes->Add<Pages::Settings>("/" + std::string(Velmora::Names::Routes::Settings))
+            .RequireAuthorization();
         // The member's screens; each shows a placeholder until its screen is built.
-        for (const char* route : {"/agreement", "/resources", "/announcements", "/progress",
-                                  "/contribute", "/settings"}) {
+        for (const char* route : {"/progress", "/contribute"}) {
             routes->Add<Pages::PlaceholderPage>(route).RequireAuthorization();
         }
         return routes;

@@ -356,6 +356,13 @@ Runtime::Task<bool> AuthService::RevokeTokenAsync() {
     co_return true;
 }
 
+Runtime::Task<> AuthService::ClearLocalSessionAsync() {
+    co_await tokenStorage_->ClearTokensAsync();
+    client_->ClearDefaultAuthorization();
+    logoutInProgress_ = false;
+    co_await NotifyStateChangedAsync();
+}
+
 // --- Access token ---
 
 Runtime::Task<std::string> AuthService::GetAccessTokenAsync() {

@@ -113,6 +113,10 @@ public:
     Runtime::Task<bool> RefreshTokenAsync(bool force);
     // Revokes the refresh token on the server; on success clears the tokens and the header.
     Runtime::Task<bool> RevokeTokenAsync();
+    // Ends the session on this device whatever the server answered a revoke: clears the stored
+    // tokens and the default header, ends a sign-out in progress and notifies the
+    // authentication state.
+    Runtime::Task<> ClearLocalSessionAsync();
 
     // A usable access token, refreshed first when it is missing or expired. Fails with
     // UnauthorizedAccessException when none can be had.

@@ -11,6 +11,7 @@ class PageTitles {
 public:
     // The start page carries the application's name, as the window does.
     static constexpr std::string_view Home = Velmora::Names::Application::Name;
+    static constexpr std::string_view Resources = "Resources | Velmora";
 };
 
 }  // namespace Velmora::Desktop::Components::Pages

@@ -3,7 +3,9 @@
 import { requestHost } from '../hostChannel.js';
 import { nameOf } from '../names.js';
 import { hideElement, showElement } from './dialogs.js';
+import { defineServerHtmlElement } from './serverHtml.js';
 
+export { sanitizeServerHtml } from './serverHtml.js';
 export { bindStorageToUser, clearStorage, readStorage, removeStorage, writeStorage } from './storage.js';
 
 // Opens an https address in the user's browser through the host's launcher (window.open opens
@@ -39,3 +41,5 @@ export function registerFocusCallback(reference, target = globalThis) {
     reference.invokeMethodAsync(method).catch(() => {});
   });
 }
+
+defineServerHtmlElement();

@@ -1,0 +1,107 @@
+#include "ui/pages/Resources.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "components/PageTitle.h"
+#include "components/RenderTreeBuilder.h"
+#include "runtime/http/HttpClientJson.h"
+#include "runtime/tasks/ExceptionMessage.h"
+#include "runtime/text/TextCompare.h"
+#include "shared/services/ApiClientNames.h"
+#include "ui/pages/PageTitleFragment.h"
+#include "ui/pages/PageTitles.h"
+#include "web/Names.h"
+
+namespace Velmora::Desktop::Components::Pages {
+
+using Shared::Models::Resources::ResourceDTO;
+using Velmora::Components::RenderTreeBuilder;
+
+namespace {
+
+constexpr std::string_view kFetchFailed = "The resource list could not be loaded: ";
+constexpr std::string_view kRefusedAddress = "A resource's external address was not opened: ";
+
+}  // namespace
+
+bool Resources::IsOpenableExternalAddress(std::string_view address) {
+    constexpr std::string_view scheme = "https://";
+    if (!Runtime::TextCompare::StartsWith(address, scheme,
+                                          Runtime::StringComparison::OrdinalIgnoreCase)) {
+        return false;
+    }
+    const std::string_view rest = address.substr(scheme.size());
+    const auto hostEnd = rest.find_first_of("/?#");
+    const std::string_view authority = rest.substr(0, hostEnd);
+    const bool controlOrSpace = std::any_of(address.begin(), address.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+    });
+    return !authority.empty() && authority.find('@') == std::string_view::npos && !controlOrSpace;
+}
+
+Runtime::Task<> Resources::OnInitializedAsync() {
+    if (DataTransfer->ShouldRefreshResources()) {
+        try {
+            auto client =
+                HttpClientFactory->CreateClient(Shared::Services::ApiClientNames::Authenticated);
+            auto fetched =
+                co_await Runtime::HttpJson::GetFromJsonAsync<std::optional<std::vector<ResourceDTO>>>(
+                    client, ApiUrlBuilder->ContentGetAllResources());
+            DataTransfer->Resources =
+                fetched ? std::make_shared<std::vector<ResourceDTO>>(std::move(*fetched)) : nullptr;
+            DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
+        } catch (...) {
+            std::cerr << kFetchFailed << Runtime::ExceptionMessage(std::current_exception())
+                      << std::endl;
+        }
+    }
+    loading_ = false;
+    co_await InvokeAsync([this] { StateHasChanged(); });
+}
+
+Runtime::Task<> Resources::HandleResourceClick(UI::Library::ResourceClick click) {
+    const ResourceDTO* entry = nullptr;
+    if (const auto& list = DataTransfer->Resources) {
+        const auto found = std::find_if(list->begin(), list->end(), [&](const ResourceDTO& r) {
+            return r.ResourceId == click.ResourceId;
+        });
+        if (found != list->end()) entry = &*found;
+    }
+    if (entry && entry->ExternalUrl && !entry->ExternalUrl->empty()) {
+        const std::string address = *entry->ExternalUrl;
+        if (IsOpenableExternalAddress(address)) {
+            co_await ExternalLinkService->OpenUrlAsync(address);
+        } else {
+            std::cerr << kRefusedAddress << address << std::endl;
+        }
+        co_return;
+    }
+    DataTransfer->OpenResourceId = click.ResourceId;
+    DataTransfer->OpenResourceTitle = click.Title;
+    DataTransfer->OpenResourcePageNumber = 1;
+    DataTransfer->OpenResourceSearchPhrase = std::nullopt;
+    DataTransfer->OpenResourceCoverImageUrl = click.CoverImageUrl;
+    co_await DataTransfer->SaveToStorage();
+    DataTransfer->NotifyResourceChanged();
+    Navigation->NavigateTo(std::string(Names::Routes::ViewResource) + "?" +
+                           std::string(Names::ViewResourceQuery::Id) + "=" +
+                           std::to_string(click.ResourceId));
+}
+
+void Resources::BuildRenderTree(RenderTreeBuilder& b) {
+    static const Velmora::Components::RenderFragment title =
+        PageTitleFragment(PageTitles::Resources);
+    b.Component<Velmora::Components::PageTitle>(
+        [&](Velmora::Components::PageTitle& pageTitle) { pageTitle.ChildContent = title; });
+    b.Component<UI::Library::ResourceGrid>([&](UI::Library::ResourceGrid& grid) {
+        grid.IsLoading = loading_;
+        grid.Resources = DataTransfer->Resources
+                             ? std::shared_ptr<const std::vector<ResourceDTO>>(DataTransfer->Resources)
+                             : std::make_shared<const std::vector<ResourceDTO>>();
+        grid.OnResourceClicked = Callback<UI::Library::ResourceClick>(
+            [this](UI::Library::ResourceClick click) { return HandleResourceClick(std::move(click)); });
+    });
+}
+
+}  // namespace Velmora::Desktop::Components::Pages
