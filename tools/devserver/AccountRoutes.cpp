@@ -41,24 +41,24 @@ struct Acceptances {
 
 void MountAgreement(const std::shared_ptr<DevAuth>& auth, const SampleData& data) {
     auto acceptances = std::make_shared<Acceptances>();
-    auth->MountAuthorized(ApiRoutes::AgreementRequired, [&data, acceptances](
-                                                            const DevUser& member,
-                                                            const httplib::Request&,
-                                                            httplib::Response& response) {
-        auto agreement = ReadSample<AgreementDTO>(data, "agreements/required.json");
-        if (!agreement) {
-            JsonAnswer::Error(response, 404, "No agreement is required.");
-            return;
-        }
-        std::lock_guard lock(acceptances->Mutex);
-        const auto accepted = acceptances->ByMember.find(member.Id);
-        if (accepted != acceptances->ByMember.end()) {
-            agreement->DateAgreed = accepted->second;
-        } else if (member.AgreementsAccepted) {
-            agreement->DateAgreed = agreement->EffectiveDate;
-        }
-        JsonAnswer::Write(response, *agreement);
-    });
+    auth->MountAuthorized(ApiRoutes::AgreementRequired,
+                          [&data, acceptances](const DevUser& member, const httplib::Request&,
+                                               httplib::Response& response) {
+                              auto agreement =
+                                  ReadSample<AgreementDTO>(data, "agreements/required.json");
+                              if (!agreement) {
+                                  JsonAnswer::Error(response, 404, "No agreement is required.");
+                                  return;
+                              }
+                              std::lock_guard lock(acceptances->Mutex);
+                              const auto accepted = acceptances->ByMember.find(member.Id);
+                              if (accepted != acceptances->ByMember.end()) {
+                                  agreement->DateAgreed = accepted->second;
+                              } else if (member.AgreementsAccepted) {
+                                  agreement->DateAgreed = agreement->EffectiveDate;
+                              }
+                              JsonAnswer::Write(response, *agreement);
+                          });
 
     std::weak_ptr<DevAuth> weak = auth;
     auth->MountAuthorized(ApiRoutes::AgreementAccept, [weak, &data, acceptances](
@@ -82,21 +82,20 @@ void MountAnnouncements(const std::shared_ptr<DevAuth>& auth, const SampleData& 
     auth->MountAuthorized(
         ApiRoutes::AnnouncementLatest,
         [&data](const DevUser&, const httplib::Request&, httplib::Response& response) {
-            JsonAnswer::Write(response,
-                              ReadSample<std::vector<AnnouncementDTO>>(data, "announcements/latest.json")
-                                  .value_or(std::vector<AnnouncementDTO>{}));
+            JsonAnswer::Write(response, ReadSample<std::vector<AnnouncementDTO>>(
+                                            data, "announcements/latest.json")
+                                            .value_or(std::vector<AnnouncementDTO>{}));
         });
     std::weak_ptr<DevAuth> weak = auth;
-    auth->MountAuthorized(ApiRoutes::AnnouncementMarkAllAsRead,
-                          [weak](const DevUser& member, const httplib::Request&,
-                                 httplib::Response& response) {
-                              if (const auto auth = weak.lock()) {
-                                  auth->Users().Update(member.Id, [](DevUser& user) {
-                                      user.UnreadAnnouncements = false;
-                                  });
-                              }
-                              response.status = 200;
-                          });
+    auth->MountAuthorized(
+        ApiRoutes::AnnouncementMarkAllAsRead,
+        [weak](const DevUser& member, const httplib::Request&, httplib::Response& response) {
+            if (const auto auth = weak.lock()) {
+                auth->Users().Update(member.Id,
+                                     [](DevUser& user) { user.UnreadAnnouncements = false; });
+            }
+            response.status = 200;
+        });
 }
 
 void AddAccountRoutes(RouteContext& context) {

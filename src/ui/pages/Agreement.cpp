@@ -22,7 +22,8 @@ using Velmora::Components::RenderTreeBuilder;
 namespace {
 
 constexpr std::string_view kLeadMarkup = R"(<div class="agreement-top" aria-hidden="true"></div>)";
-constexpr std::string_view kDateLeadMarkup = R"(<span class="agreement-rule" aria-hidden="true"></span>)";
+constexpr std::string_view kDateLeadMarkup =
+    R"(<span class="agreement-rule" aria-hidden="true"></span>)";
 constexpr std::string_view kGapMarkup = R"(<span class="agreement-gap"> </span>)";
 constexpr std::string_view kSubmitSpinnerMarkup =
     R"(<span class="agreement-spinner" role="status" aria-hidden="true"></span>)";
@@ -45,8 +46,9 @@ void Agreement::HandleCultureChanged() {
 
 Runtime::Task<> Agreement::OnInitializedAsync() {
     auto client = HttpClientFactory->CreateClient(Shared::Services::ApiClientNames::Authenticated);
-    const auto agreement = co_await Runtime::HttpJson::GetFromJsonAsync<std::optional<AgreementDTO>>(
-        client, ApiUrlBuilder->AgreementRequired());
+    const auto agreement =
+        co_await Runtime::HttpJson::GetFromJsonAsync<std::optional<AgreementDTO>>(
+            client, ApiUrlBuilder->AgreementRequired());
     if (agreement) {
         title_ = agreement->Title;
         effectiveDate_ = agreement->EffectiveDate;
@@ -74,8 +76,8 @@ Runtime::Task<> Agreement::SubmitAgreement() {
     try {
         auto client =
             HttpClientFactory->CreateClient(Shared::Services::ApiClientNames::Authenticated);
-        auto response = co_await client->PostAsync(ApiUrlBuilder->AgreementAccept(*agreementId_),
-                                                   nullptr);
+        auto response =
+            co_await client->PostAsync(ApiUrlBuilder->AgreementAccept(*agreementId_), nullptr);
         if (response->IsSuccessStatusCode()) {
             co_await AuthService->RefreshTokenAsync(true);
             Nav->NavigateTo(Names::Routes::Home);
@@ -98,47 +100,50 @@ void Agreement::BuildRenderTree(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "agreement-page"}, {"data-scope", "agreement"}}, [&] {
         if (!accepted_) {
             b.Element("div", {{"class", "agreement-header"}}, [&] {
-                b.Component<LanguageSelector>([](LanguageSelector& selector) { selector.Compact = true; });
+                b.Component<LanguageSelector>(
+                    [](LanguageSelector& selector) { selector.Compact = true; });
             });
         }
         b.Element("h1", {{"class", "agreement-title"}}, title_.value_or(""));
         b.Markup(kDateLeadMarkup);
         b.Element("p", {{"class", "agreement-effective"}},
-                  effectiveDate_ ? Loc("Agreement.EffectiveDate",
-                                       CultureFormat::FormatDate(*effectiveDate_, PageFormats::Date))
-                                       .Value()
-                                 : std::string());
+                  effectiveDate_
+                      ? Loc("Agreement.EffectiveDate",
+                            CultureFormat::FormatDate(*effectiveDate_, PageFormats::Date))
+                            .Value()
+                      : std::string());
         if (!dateAgreed_) {
-            b.Element("p", {{"class", "agreement-instruction"}}, Loc["Agreement.Instruction"].Value());
+            b.Element("p", {{"class", "agreement-instruction"}},
+                      Loc["Agreement.Instruction"].Value());
         }
-        b.Element("div", {{"id", Names::ElementIds::AgreementContainer}, {"class", "agreement-frame"}},
-                  [&] {
-                      b.Element("progress", {{"id", Names::ElementIds::AgreementProgress},
-                                             {"class", "agreement-progress"},
-                                             {"max", "100"}});
-                      b.Element("div",
-                                {{"id", Names::ElementIds::AgreementContent},
-                                 {"class", "agreement-content"}},
-                                [&] {
-                                    b.On("wheel", [this] { return CheckScroll(); });
-                                    b.OnScroll([this] { return CheckScroll(); });
-                                    if (html_) {
-                                        b.Element(Names::ServerHtml::Element,
-                                                  {{Names::ServerHtml::HtmlAttribute, *html_}});
-                                    } else {
-                                        b.Component<LogoSpinner>([&](LogoSpinner& spinner) {
-                                            spinner.Message = Loc["Agreement.Loading"].Value();
-                                        });
-                                    }
-                                });
-                  });
+        b.Element(
+            "div", {{"id", Names::ElementIds::AgreementContainer}, {"class", "agreement-frame"}},
+            [&] {
+                b.Element("progress", {{"id", Names::ElementIds::AgreementProgress},
+                                       {"class", "agreement-progress"},
+                                       {"max", "100"}});
+                b.Element(
+                    "div",
+                    {{"id", Names::ElementIds::AgreementContent}, {"class", "agreement-content"}},
+                    [&] {
+                        b.On("wheel", [this] { return CheckScroll(); });
+                        b.OnScroll([this] { return CheckScroll(); });
+                        if (html_) {
+                            b.Element(Names::ServerHtml::Element,
+                                      {{Names::ServerHtml::HtmlAttribute, *html_}});
+                        } else {
+                            b.Component<LogoSpinner>([&](LogoSpinner& spinner) {
+                                spinner.Message = Loc["Agreement.Loading"].Value();
+                            });
+                        }
+                    });
+            });
         if (!accepted_) {
             BuildAcceptance(b);
         } else if (dateAgreed_) {
             b.Element("p", {{"class", "agreement-agreed-on"}},
                       Loc("Agreement.AgreedOn",
-                          CultureFormat::FormatDate(*dateAgreed_,
-                                                    CultureFormat::DateStyle::Short))
+                          CultureFormat::FormatDate(*dateAgreed_, CultureFormat::DateStyle::Short))
                           .Value());
         }
     });

@@ -24,14 +24,16 @@ using AnnouncementList = std::shared_ptr<std::vector<AnnouncementDTO>>;
 
 constexpr std::string_view kMarkReadRefused = "Marking the announcements read was refused: ";
 constexpr std::string_view kLoadFailed = "The announcements could not be loaded: ";
-constexpr std::string_view kLeadMarkup = R"(<div class="announcements-top" aria-hidden="true"></div>)";
+constexpr std::string_view kLeadMarkup =
+    R"(<div class="announcements-top" aria-hidden="true"></div>)";
 constexpr std::string_view kSecondLeadMarkup =
     R"(<div class="announcements-band" aria-hidden="true"></div>)";
 constexpr std::string_view kConfettiIconMarkup =
     R"(<span class="announcements-icon" aria-hidden="true">&#127881;</span>)";
 constexpr std::string_view kSubtitleLeadMarkup =
     R"(<span class="announcements-rule" aria-hidden="true"></span>)";
-constexpr std::string_view kCardGapMarkup = R"(<span class="announcement-gap" aria-hidden="true"></span>)";
+constexpr std::string_view kCardGapMarkup =
+    R"(<span class="announcement-gap" aria-hidden="true"></span>)";
 
 }  // namespace
 
@@ -50,7 +52,8 @@ Runtime::Task<> Announcements::LoadAsync() {
         auto client =
             HttpClientFactory->CreateClient(Shared::Services::ApiClientNames::Authenticated);
         auto fetched = co_await Runtime::HttpJson::GetFromJsonAsync<
-            std::optional<std::vector<AnnouncementDTO>>>(client, ApiUrlBuilder->AnnouncementLatest());
+            std::optional<std::vector<AnnouncementDTO>>>(client,
+                                                         ApiUrlBuilder->AnnouncementLatest());
         DataTransfer->Announcements =
             fetched ? std::make_shared<std::vector<AnnouncementDTO>>(std::move(*fetched))
                     : AnnouncementList();
@@ -88,10 +91,12 @@ void Announcements::BuildRenderTree(RenderTreeBuilder& b) {
             b.Markup(kConfettiIconMarkup);
         });
         b.Markup(kSubtitleLeadMarkup);
-        b.Element("p", {{"class", "announcements-subtitle"}}, Loc["Announcements.Subtitle"].Value());
+        b.Element("p", {{"class", "announcements-subtitle"}},
+                  Loc["Announcements.Subtitle"].Value());
         if (loading_) {
-            b.Component<LogoSpinner>(
-                [&](LogoSpinner& spinner) { spinner.Message = Loc["Announcements.Loading"].Value(); });
+            b.Component<LogoSpinner>([&](LogoSpinner& spinner) {
+                spinner.Message = Loc["Announcements.Loading"].Value();
+            });
         } else if (!AnnouncementItems || AnnouncementItems->empty()) {
             b.Element("p", {{"class", "announcements-empty"}}, Loc["Announcements.Empty"].Value());
         } else {
@@ -108,8 +113,8 @@ void Announcements::BuildList(RenderTreeBuilder& b) {
                 b.Element("div", {{"class", "announcement-inner"}}, [&] {
                     b.Element("div", {{"class", "announcement-meta"}}, [&] {
                         b.Element("span", {{"class", "announcement-date"}},
-                                  Velmora::Components::CultureFormat::FormatDate(item.Date,
-                                                                                 PageFormats::Date));
+                                  Velmora::Components::CultureFormat::FormatDate(
+                                      item.Date, PageFormats::Date));
                     });
                     b.Markup(kCardGapMarkup);
                     b.Element("h2", {{"class", "announcement-title"}}, item.Title);

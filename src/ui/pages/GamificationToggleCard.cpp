@@ -34,7 +34,8 @@ void GamificationToggleCard::BuildRenderTree(RenderTreeBuilder& b) {
                   Loc["GamificationToggle.Description"].Value());
     };
     frame.Label = [this](RenderTreeBuilder& b) {
-        b.Element("label", {{"class", "form-check-label"}, {"for", Names::ElementIds::GamificationToggle}},
+        b.Element("label",
+                  {{"class", "form-check-label"}, {"for", Names::ElementIds::GamificationToggle}},
                   Loc["GamificationToggle.Label"].Value());
     };
     frame.OnChange = [this](Velmora::Components::ChangeEventArgs e) {

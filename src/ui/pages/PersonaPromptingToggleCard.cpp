@@ -22,7 +22,8 @@ Runtime::Task<> PersonaPromptingToggleCard::OnInitializedAsync() {
     personaLabel_ = FriendlyLabel(persona);
 }
 
-Runtime::Task<> PersonaPromptingToggleCard::OnToggleChanged(Velmora::Components::ChangeEventArgs e) {
+Runtime::Task<> PersonaPromptingToggleCard::OnToggleChanged(
+    Velmora::Components::ChangeEventArgs e) {
     // Named, not temporaries inside co_await: g++ 12 destroys such temporaries twice.
     const FeatureToggle::Change change = [service = AuthService.Get()](bool enabled) {
         return service->SetPersonaPromptingEnabledAsync(enabled);
@@ -46,9 +47,10 @@ void PersonaPromptingToggleCard::BuildRenderTree(RenderTreeBuilder& b) {
         });
     };
     frame.Label = [](RenderTreeBuilder& b) {
-        b.Element("label",
-                  {{"class", "form-check-label"}, {"for", Names::ElementIds::PersonaPromptingToggle}},
-                  CheckboxLabel);
+        b.Element(
+            "label",
+            {{"class", "form-check-label"}, {"for", Names::ElementIds::PersonaPromptingToggle}},
+            CheckboxLabel);
     };
     frame.OnChange = [this](Velmora::Components::ChangeEventArgs e) {
         return OnToggleChanged(std::move(e));

@@ -45,9 +45,9 @@ Runtime::Task<> Resources::OnInitializedAsync() {
         try {
             auto client =
                 HttpClientFactory->CreateClient(Shared::Services::ApiClientNames::Authenticated);
-            auto fetched =
-                co_await Runtime::HttpJson::GetFromJsonAsync<std::optional<std::vector<ResourceDTO>>>(
-                    client, ApiUrlBuilder->ContentGetAllResources());
+            auto fetched = co_await Runtime::HttpJson::GetFromJsonAsync<
+                std::optional<std::vector<ResourceDTO>>>(client,
+                                                         ApiUrlBuilder->ContentGetAllResources());
             DataTransfer->Resources =
                 fetched ? std::make_shared<std::vector<ResourceDTO>>(std::move(*fetched)) : nullptr;
             DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
@@ -96,11 +96,14 @@ void Resources::BuildRenderTree(RenderTreeBuilder& b) {
         [&](Velmora::Components::PageTitle& pageTitle) { pageTitle.ChildContent = title; });
     b.Component<UI::Library::ResourceGrid>([&](UI::Library::ResourceGrid& grid) {
         grid.IsLoading = loading_;
-        grid.Resources = DataTransfer->Resources
-                             ? std::shared_ptr<const std::vector<ResourceDTO>>(DataTransfer->Resources)
-                             : std::make_shared<const std::vector<ResourceDTO>>();
-        grid.OnResourceClicked = Callback<UI::Library::ResourceClick>(
-            [this](UI::Library::ResourceClick click) { return HandleResourceClick(std::move(click)); });
+        grid.Resources =
+            DataTransfer->Resources
+                ? std::shared_ptr<const std::vector<ResourceDTO>>(DataTransfer->Resources)
+                : std::make_shared<const std::vector<ResourceDTO>>();
+        grid.OnResourceClicked =
+            Callback<UI::Library::ResourceClick>([this](UI::Library::ResourceClick click) {
+                return HandleResourceClick(std::move(click));
+            });
     });
 }
 

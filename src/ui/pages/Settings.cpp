@@ -95,8 +95,8 @@ void Settings::LookUpTrayService() {
         if (!tray_) return;
         startAtLogin_ = tray_->IsStartWithWindowsEnabled();
         hideAtLogin_ = tray_->IsMinimizeToTrayEnabled();
-        traySettingChanged_ =
-            tray_->SettingChanged().Subscribe([this](const std::string&) { OnTraySettingChanged(); });
+        traySettingChanged_ = tray_->SettingChanged().Subscribe(
+            [this](const std::string&) { OnTraySettingChanged(); });
     } catch (...) {
         tray_.reset();
         traySettingChanged_ = {};
@@ -259,7 +259,8 @@ Runtime::Task<> Settings::DeleteAccount() {
     if (!typed || Runtime::TextTrim::Trim(*typed) != DeletionConfirmationWord) co_return;
 
     auto client = HttpClientFactory->CreateClient(Shared::Services::ApiClientNames::Authenticated);
-    auto response = co_await client->PostAsync(ApiUrlBuilder->AuthRequestAccountDeletion(), nullptr);
+    auto response =
+        co_await client->PostAsync(ApiUrlBuilder->AuthRequestAccountDeletion(), nullptr);
     const std::string error = Text("Settings.Error");
     const std::string ok = Text("Settings.Ok");
     if (response->StatusCode() == Runtime::HttpStatusCode::BadRequest) {
@@ -354,7 +355,8 @@ void Settings::BuildWindowOptions(RenderTreeBuilder& b) {
                           });
                       });
             b.Element("label", {{"for", Names::ElementIds::StartAtLoginCheckbox}}, [&] {
-                b.Text(isMac_ ? std::string(FixedStartAtLoginLabel) : Text("Settings.StartAtLogin"));
+                b.Text(isMac_ ? std::string(FixedStartAtLoginLabel)
+                              : Text("Settings.StartAtLogin"));
                 if (startAtLoginBusy_) b.Markup(kSpinnerMarkup);
             });
             b.Element("p", {{"class", "settings-description"}},
@@ -363,15 +365,15 @@ void Settings::BuildWindowOptions(RenderTreeBuilder& b) {
         });
         if (isMac_) return;
         b.Element("div", {{"class", "settings-row"}}, [&] {
-            b.Element("input",
-                      {{"type", "checkbox"},
-                       {"class", "settings-checkbox"},
-                       {"id", Names::ElementIds::HideAtLoginCheckbox},
-                       {"checked", hideAtLogin_}},
-                      [&] {
-                          b.OnChange(
-                              [this](ChangeEventArgs e) { ToggleMinimizeToTray(std::move(e)); });
-                      });
+            b.Element(
+                "input",
+                {{"type", "checkbox"},
+                 {"class", "settings-checkbox"},
+                 {"id", Names::ElementIds::HideAtLoginCheckbox},
+                 {"checked", hideAtLogin_}},
+                [&] {
+                    b.OnChange([this](ChangeEventArgs e) { ToggleMinimizeToTray(std::move(e)); });
+                });
             b.Element("label", {{"for", Names::ElementIds::HideAtLoginCheckbox}},
                       Text("Settings.HideAtLogin"));
             b.Element("p", {{"class", "settings-description"}},
@@ -394,11 +396,11 @@ void Settings::BuildAppearanceCard(RenderTreeBuilder& b) {
         b.Element("div", {{"class", "theme-buttons"}, {"role", "group"}}, [&] {
             for (const auto& button : kButtons) {
                 const bool active = currentTheme_ && *currentTheme_ == button.Value;
-                const std::string cls = std::string("theme-button ") +
-                                        (active ? "theme-button--active" : "theme-button--inactive") +
-                                        " btn";
-                b.Element("button", {{"type", "button"}, {"class", cls}, {"data-theme", button.Value}},
-                          [&] {
+                const std::string cls =
+                    std::string("theme-button ") +
+                    (active ? "theme-button--active" : "theme-button--inactive") + " btn";
+                b.Element("button",
+                          {{"type", "button"}, {"class", cls}, {"data-theme", button.Value}}, [&] {
                               const std::string value(button.Value);
                               b.OnClick([this, value] { return SetTheme(value); });
                               b.Markup(kThemeIconMarkup);

@@ -43,7 +43,8 @@ public:
     static constexpr std::string_view UnknownVersion = "unknown";
     static constexpr std::string_view TitleSuffix = " | Velmora";
     static constexpr std::string_view PrivacyPolicyAddress = "https://velmora.example.org/privacy";
-    static constexpr std::string_view ProfileAddress = "https://velmora.example.org/account/profile";
+    static constexpr std::string_view ProfileAddress =
+        "https://velmora.example.org/account/profile";
     // The start-at-login row of the desktop platform this client reports itself as.
     static constexpr std::string_view FixedStartAtLoginLabel = "Open at login";
     static constexpr std::string_view FixedStartAtLoginDescription =

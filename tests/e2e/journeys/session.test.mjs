@@ -108,7 +108,7 @@ describe('a stored session', () => {
     await waitForElement('[data-scope="chat"], .placeholder-page');
     for (const link of ['settings', 'resources']) {
       await (await waitForElement(`.nav-menu a[href="${link}"]`)).click();
-      await waitForElement('.placeholder-page[data-route="/agreement"]');
+      await waitForElement('[data-scope="agreement"]');
       assert.equal(await path(), '/agreement');
     }
   });

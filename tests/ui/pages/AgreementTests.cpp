@@ -42,8 +42,9 @@ TEST_F(AgreementTest, ScrollingToTheEndGatesTheCheckboxAndTheCheckboxGatesTheBut
     Open();
     EXPECT_TRUE(Checkbox().HasAttribute("disabled"));
     EXPECT_TRUE(Accept().HasAttribute("disabled"));
-    EXPECT_EQ(Page().Find(Names::ServerHtml::Element).GetAttribute(Names::ServerHtml::HtmlAttribute),
-              "<p>Read <b>all</b></p>");
+    EXPECT_EQ(
+        Page().Find(Names::ServerHtml::Element).GetAttribute(Names::ServerHtml::HtmlAttribute),
+        "<p>Read <b>all</b></p>");
     EXPECT_EQ(Page().Find("label").TextContent(), "I have read and agree to the member terms");
     EXPECT_EQ(Page().Find("h1").TextContent(), "Member Terms");
 

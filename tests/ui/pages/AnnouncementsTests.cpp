@@ -27,7 +27,9 @@ protected:
     }
     std::size_t Fetches() const { return RequestsTo("announcements/latest").size(); }
     std::size_t MarkReads() const { return RequestsTo("announcements/mark-all-read").size(); }
-    std::size_t Confetti() const { return js->CallsTo(Names::ScriptFunctions::LaunchConfetti).size(); }
+    std::size_t Confetti() const {
+        return js->CallsTo(Names::ScriptFunctions::LaunchConfetti).size();
+    }
 };
 
 TEST_F(AnnouncementsTest, FetchesOnceShowsServerHtmlAsMarkupAndKeepsTheList) {
@@ -35,8 +37,9 @@ TEST_F(AnnouncementsTest, FetchesOnceShowsServerHtmlAsMarkupAndKeepsTheList) {
     EXPECT_EQ(Fetches(), 1u);
     EXPECT_EQ(Page().Find(".announcement-title").TextContent(), "Offline");
     EXPECT_EQ(Page().Find(".announcement-date").TextContent(), "2 March 2026");
-    EXPECT_EQ(Page().Find(Names::ServerHtml::Element).GetAttribute(Names::ServerHtml::HtmlAttribute),
-              "<p>Now <strong>offline</strong></p>");
+    EXPECT_EQ(
+        Page().Find(Names::ServerHtml::Element).GetAttribute(Names::ServerHtml::HtmlAttribute),
+        "<p>Now <strong>offline</strong></p>");
     Page().Render<Announcements>();
     EXPECT_EQ(Fetches(), 1u) << "the kept list is used however old";
     EXPECT_EQ(Confetti(), 0u);

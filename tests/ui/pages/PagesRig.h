@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/shared/FakeDeviceInfoService.h"
-#include "shared/services/IWindowServices.h"
 #include "shared/services/IExternalLinkService.h"
 #include "shared/services/ISystemTrayService.h"
 #include "shared/services/IUpdateService.h"
+#include "shared/services/IWindowServices.h"
+#include "support/shared/FakeDeviceInfoService.h"
 #include "ui/shell/ShellComponentRig.h"
 
 namespace Velmora::Desktop::Components::Pages::Testing {
@@ -69,7 +69,8 @@ struct RecordingWindow : SharedServices::IWindowServices, SharedServices::INativ
         Shown.push_back("message|" + title + "|" + message + "|" + button);
         return Runtime::CompletedTask();
     }
-    Runtime::Task<bool> AskAsync(std::string title, std::string, std::string, std::string) override {
+    Runtime::Task<bool> AskAsync(std::string title, std::string, std::string,
+                                 std::string) override {
         Shown.push_back("ask|" + title);
         return Runtime::Task<bool>::FromResult(AskAnswer);
     }
@@ -159,7 +160,8 @@ protected:
     }
     std::string Path() const { return navigation->ToBaseRelativePath(navigation->Uri()); }
 
-    std::map<std::string, std::function<SharedTesting::FakeAnswer(const SharedTesting::SentRequest&)>>
+    std::map<std::string,
+             std::function<SharedTesting::FakeAnswer(const SharedTesting::SentRequest&)>>
         answers;
     std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>();
     std::shared_ptr<RecordingExternalLinks> links = std::make_shared<RecordingExternalLinks>();

@@ -2,8 +2,8 @@
 // work whatever the server does, and the account deletion dialogs.
 #include <gtest/gtest.h>
 
-#include "ui/pages/Settings.h"
 #include "ui/pages/PagesRig.h"
+#include "ui/pages/Settings.h"
 #include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Pages::Testing {
@@ -26,7 +26,8 @@ TEST_F(SettingsTest, ShowsTheProfileTheDesktopSectionsAndTheShortVersion) {
     auto tray = std::make_shared<FakeTray>();
     tray->StartEnabled = true;
     WithTray(tray);
-    js->Setup(std::string(Names::ScriptFunctions::ReadTheme)).Returns(std::string(Settings::DarkTheme));
+    js->Setup(std::string(Names::ScriptFunctions::ReadTheme))
+        .Returns(std::string(Settings::DarkTheme));
     Open();
     auto& page = Page();
     EXPECT_EQ(page.Find(".settings-name").TextContent(), "Ada Lovelace");

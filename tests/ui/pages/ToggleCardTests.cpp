@@ -83,7 +83,8 @@ TEST_F(ToggleCardTest, PersonaLabelsMatchTheCodeExactly) {
         {std::nullopt, "General"},
     };
     for (const auto& [code, label] : cases) {
-        EXPECT_EQ(PersonaPromptingToggleCard::FriendlyLabel(code), label) << code.value_or("(none)");
+        EXPECT_EQ(PersonaPromptingToggleCard::FriendlyLabel(code), label)
+            << code.value_or("(none)");
     }
 }
 
