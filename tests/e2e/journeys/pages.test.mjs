@@ -92,8 +92,11 @@ describe('the agreement', () => {
 
 describe('the announcements', () => {
   it('shows the cards without the hostile markup and marks them read', async () => {
-    await seedSession('member');
+    // Signing in reads the member's unread flag from the session.
     session = await startClient();
+    await (await waitForElement('#username')).sendKeys('member');
+    await (await waitForElement('#password')).sendKeys('Velmora-dev-1');
+    await (await waitForElement('button[type=submit]')).click();
     await waitForElement('[data-scope="chat"]');
     await goTo('announcements');
     await session.waitFor('two announcement cards', () =>
@@ -133,11 +136,18 @@ describe('the settings', () => {
       select.dispatchEvent(new Event('change', { bubbles: true }));`);
     await session.waitForText('[data-scope="settings"] h1', 'Configuración');
 
-    assert.equal(await readClientFile(AUTOSTART_ENTRY), null);
-    await (await session.find('#velmora-start-at-login')).click();
-    await session.waitFor('the autostart entry', async () => (await readClientFile(AUTOSTART_ENTRY)) !== null);
-    await session.waitFor('the box checked', () =>
-      session.execute('return document.querySelector("#velmora-start-at-login").checked'));
+    // The first start registers start at login; the box shows the entry, and each click turns
+    // it over.
+    const registered = async () => (await readClientFile(AUTOSTART_ENTRY)) !== null;
+    const checked = () => session.execute('return document.querySelector("#velmora-start-at-login").checked');
+    const toggleTo = async (wanted) => {
+      await (await session.find('#velmora-start-at-login')).click();
+      await session.waitFor(`start at login ${wanted}`, async () =>
+        (await registered()) === wanted && (await checked()) === wanted);
+    };
+    await session.waitFor('the box showing the entry', async () => (await checked()) === (await registered()));
+    if (await registered()) await toggleTo(false);
+    await toggleTo(true);
 
     await (await session.find('.settings-signout')).click();
     await waitForElement('[data-scope=login] form');
