@@ -1,30 +1,14 @@
 // The member's pages in the real client: the agreement gate, the announcements, the resource
 // library into the viewer, and the settings page (language, start at login, sign-out).
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, readClientFile, readKeyring, seedKeyring, startClient } from '../client.mjs';
+import { devServer, readClientFile, startClient } from '../client.mjs';
+import { clearKeyring, KEYS, keyring, seedSession } from './memberSession.mjs';
 
-const SERVICE = 'org.velmora.Client';
-const SCHEMA = 'org.velmora.Client.Secret';
-const KEYS = ['access_token', 'refresh_token', 'user_id'];
 const AUTOSTART_ENTRY = 'autostart/org.velmora.Client.desktop';
 
 let session;
-
-async function clearKeyring() {
-  for (const key of KEYS) {
-    await new Promise((resolve) => execFile('secret-tool', ['clear', 'service', SERVICE, 'key', key], () => resolve()));
-  }
-}
-
-async function seedSession(userName) {
-  const issued = await devServer.session(userName);
-  await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key: 'access_token' }, issued.accessToken);
-  await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key: 'refresh_token' }, issued.refreshToken);
-  await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key: 'user_id' }, issued.userId);
-}
 
 async function waitForElement(selector, timeoutMs) {
   await session.waitFor(selector, () =>
@@ -152,7 +136,8 @@ describe('the settings', () => {
     await (await session.find('.settings-signout')).click();
     await waitForElement('[data-scope=login] form');
     assert.equal(await requests('POST /api/v1/auth/revoke'), 1);
-    for (const key of KEYS) assert.equal(await readKeyring({ service: SERVICE, key }), null, `${key} is gone`);
+    const stored = await keyring();
+    for (const key of KEYS) assert.equal(stored[key], null, `${key} is gone`);
 
     await session.quit();
     session = await startClient();

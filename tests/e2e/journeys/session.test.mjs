@@ -3,37 +3,12 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, readKeyring, seedKeyring, startClient } from '../client.mjs';
+import { devServer, startClient } from '../client.mjs';
+import { clearKeyring, KEYS, keyring, seedSession } from './memberSession.mjs';
 
-const SERVICE = 'org.velmora.Client';
-// The client's keychain schema: its look-ups match it.
-const SCHEMA = 'org.velmora.Client.Secret';
-const KEYS = ['access_token', 'refresh_token', 'user_id'];
 const REFRESH = 'POST /api/v1/auth/refresh';
 
 let session;
-
-async function keyring() {
-  const entries = {};
-  for (const key of KEYS) entries[key] = await readKeyring({ service: SERVICE, key });
-  return entries;
-}
-
-async function clearKeyring() {
-  const { execFile } = await import('node:child_process');
-  for (const key of KEYS) {
-    await new Promise((resolve) => execFile('secret-tool', ['clear', 'service', SERVICE, 'key', key], () => resolve()));
-  }
-}
-
-// Stores a dev-server session of `userName` as a sign-in would have.
-async function seedSession(userName, accessTokenSeconds) {
-  const issued = await devServer.session(userName, accessTokenSeconds);
-  await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key: 'access_token' }, issued.accessToken);
-  await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key: 'refresh_token' }, issued.refreshToken);
-  await seedKeyring({ 'xdg:schema': SCHEMA, service: SERVICE, key: 'user_id' }, issued.userId);
-  return issued;
-}
 
 // The element once the page shows it.
 async function waitForElement(selector) {

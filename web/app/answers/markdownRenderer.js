@@ -1,8 +1,8 @@
 // Answer Markdown to a sanitised document fragment: markdown-it (CommonMark, raw HTML off, links
 // only to http(s)), then DOMPurify with an allow-list of the tags and attributes Markdown makes.
-import createDOMPurify from 'dompurify';
 import MarkdownIt from 'markdown-it';
 
+import { HTTP_LINK as SAFE_LINK, purifierFor } from '../shell/serverHtml.js';
 import { extractTags } from './answerTags.js';
 
 export const ALLOWED_TAGS = Object.freeze([
@@ -10,7 +10,6 @@ export const ALLOWED_TAGS = Object.freeze([
   'ul', 'ol', 'li', 'a', 'table', 'thead', 'tbody', 'tr', 'th', 'td', 'div',
 ]);
 export const ALLOWED_ATTR = Object.freeze(['href', 'title', 'start', 'data-workflow']);
-const SAFE_LINK = /^https?:\/\//i;
 
 const markdown = new MarkdownIt('commonmark', { html: false, linkify: false });
 markdown.validateLink = (url) => SAFE_LINK.test(url.trim());
@@ -26,19 +25,6 @@ markdown.renderer.rules.fence = (tokens, index, options, env, self) => {
   }
   return defaultFence(tokens, index, options, env, self);
 };
-
-const purifiers = new WeakMap();
-function purifierFor(window) {
-  let purifier = purifiers.get(window);
-  if (!purifier) {
-    purifier = createDOMPurify(window);
-    purifier.addHook('uponSanitizeAttribute', (node, data) => {
-      if (data.attrName === 'href' && !SAFE_LINK.test(data.attrValue)) data.keepAttr = false;
-    });
-    purifiers.set(window, purifier);
-  }
-  return purifier;
-}
 
 // Renders one piece of answer text; `tags` and `workflows` collect what the element rebuilds.
 export function renderMarkdown(source, window) {

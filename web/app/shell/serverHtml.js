@@ -17,10 +17,11 @@ export const SERVER_HTML_TAGS = Object.freeze([
   'table', 'thead', 'tbody', 'tfoot', 'tr', 'th', 'td', 'caption', 'div', 'span', 'section',
 ]);
 export const SERVER_HTML_ATTRIBUTES = Object.freeze(['href', 'title', 'colspan', 'rowspan', 'start']);
-const HTTP_LINK = /^https?:\/\//i;
+export const HTTP_LINK = /^https?:\/\//i;
 
+// One DOMPurify per window whose links may only be http(s); the answer Markdown uses it too.
 const purifiers = new WeakMap();
-function purifierFor(window) {
+export function purifierFor(window) {
   let purifier = purifiers.get(window);
   if (!purifier) {
     purifier = createDOMPurify(window);
