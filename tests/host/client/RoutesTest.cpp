@@ -109,7 +109,7 @@ TEST_F(RoutesTest, SignedInMemberWithoutTheAgreementEndsOnTheAgreementRoute) {
     rig.Navigation->NavigateTo("settings");
     page.RunUntilIdle();
     EXPECT_EQ(rig.Path(), "agreement");
-    EXPECT_NE(page.TryFind(".placeholder-page[data-route='/agreement']"), nullptr);
+    EXPECT_NE(page.TryFind("[data-scope=agreement]"), nullptr);
 }
 
 TEST_F(RoutesTest, AStartDeepLinkIsFollowedAfter100MsOnlyWhenItIsAnAppRoute) {
