@@ -70,7 +70,7 @@ describe('the navigation menu', () => {
 
     await markDocument();
     await (await waitForElement('.sidebar nav a[href="settings"]')).click();
-    await waitForElement('.placeholder-page[data-route="/settings"]');
+    await waitForElement('[data-scope="settings"]');
     assert.equal(await location(), '/settings');
     assert.ok(await session.execute('return document.querySelector(".sidebar nav a[href=settings]").classList.contains("active")'));
 
@@ -92,7 +92,7 @@ describe('the language selector', () => {
     session = await startClient();
     await waitForElement('[data-scope="chat"]', 30000);
     await (await waitForElement('.sidebar nav a[href="settings"]')).click();
-    await waitForElement('.placeholder-page[data-route="/settings"]');
+    await waitForElement('[data-scope="settings"]');
     await (await waitForElement('select.language-selector__select option[value="ar"]')).click();
 
     await waitForElement('.page[dir="rtl"]');
