@@ -29,6 +29,8 @@ const FRAGMENTS = [
 ];
 const SEPARATORS = ['', ' ', '\n', '\n\n'];
 const TEXTS = 300;
+// Texts rendered per script call; a batch renders in five animation frames.
+const BATCH = 100;
 
 // A small deterministic generator, so that a failing text can be found again by its number.
 function generator(seed) {
@@ -55,16 +57,28 @@ function corpus() {
 // Runs in the page: renders every text whole and streamed, answers the texts whose rendering let
 // something run or left an element or attribute outside the allow-list.
 const RENDER_ALL = `
-  const [texts, allowedTags] = arguments;
+  const [texts, allowedTags, first] = arguments;
   const allowed = new Set(allowedTags);
   const hits = [];
-  window.__escaped = () => hits.push(current);
-  let current = -1;
+  window.__escaped = () => hits.push('batch from ' + first);
   const findings = [];
   const host = document.createElement('div');
   document.body.append(host);
-  const rendered = (element, change) => new Promise((resolve) => {
-    element.addEventListener('velmora-rendered', resolve, { once: true });
+  const errors = [];
+  const onError = (event) => errors.push('batch from ' + first + ': ' + (event.message ?? event.reason));
+  window.addEventListener('error', onError);
+  window.addEventListener('unhandledrejection', onError);
+  // A render that throws never reports itself: one that has not come after a long wait counts
+  // as a finding.
+  const rendered = (element, change, index, name) => new Promise((resolve) => {
+    const timer = setTimeout(() => {
+      findings.push(index + ' ' + name + ': no render');
+      resolve();
+    }, 20000);
+    element.addEventListener('velmora-rendered', () => {
+      clearTimeout(timer);
+      resolve();
+    }, { once: true });
     change();
   });
   const badAttribute = (element, attribute) => {
@@ -80,31 +94,33 @@ const RENDER_ALL = `
       }
     }
   };
+  // Every text of the batch renders in the same frames: whole, then streamed in three growing
+  // pieces, then finished.
+  const stage = (elements, name, change) => Promise.all(elements.map((element, offset) =>
+    rendered(element, () => change(element, texts[offset]), first + offset, name)));
+  const checkAll = (elements, mode) => elements.forEach((element, offset) => check(element, first + offset, mode));
   return (async () => {
-    for (const [index, text] of texts.entries()) {
-      current = index;
-      const whole = document.createElement('velmora-markdown');
-      host.append(whole);
-      await rendered(whole, () => whole.setAttribute('text', text));
-      check(whole, index, 'whole');
-      const streamed = document.createElement('velmora-markdown');
-      host.append(streamed);
-      streamed.setAttribute('streaming', 'true');
-      for (const end of [text.length >> 2, text.length >> 1, text.length]) {
-        await rendered(streamed, () => {
-          streamed.setAttribute('text', text.slice(0, end));
-          streamed.setAttribute('tail', text.slice(end, end + 3));
-        });
-        check(streamed, index, 'streamed');
-      }
-      await rendered(streamed, () => streamed.setAttribute('streaming', 'false'));
-      check(streamed, index, 'finished');
-      host.replaceChildren();
+    const wholes = texts.map(() => host.appendChild(document.createElement('velmora-markdown')));
+    await stage(wholes, 'whole', (element, text) => element.setAttribute('text', text));
+    checkAll(wholes, 'whole');
+    const streamed = texts.map(() => host.appendChild(document.createElement('velmora-markdown')));
+    streamed.forEach((element) => element.setAttribute('streaming', 'true'));
+    for (const part of [4, 2, 1]) {
+      await stage(streamed, 'streamed', (element, text) => {
+        const end = Math.floor(text.length / part);
+        element.setAttribute('text', text.slice(0, end));
+        element.setAttribute('tail', text.slice(end, end + 3));
+      });
+      checkAll(streamed, 'streamed');
     }
+    await stage(streamed, 'finished', (element) => element.setAttribute('streaming', 'false'));
+    checkAll(streamed, 'finished');
     // Handlers of resources that failed to load would run by now.
     await new Promise((resolve) => setTimeout(resolve, 200));
     host.remove();
-    return { findings: findings.slice(0, 20), hits: [...new Set(hits)].slice(0, 20) };
+    window.removeEventListener('error', onError);
+    window.removeEventListener('unhandledrejection', onError);
+    return { findings: [...findings, ...errors].slice(0, 20), hits: [...new Set(hits)].slice(0, 20) };
   })();`;
 
 // The Markdown allow-list and the elements the element itself builds for tags and workflows.
@@ -128,8 +144,11 @@ after(async () => {
 
 describe('the answer Markdown element over a generated corpus', () => {
   it('runs nothing and leaves nothing outside its allow-list', async () => {
-    const { findings, hits } = await session.execute(RENDER_ALL, [corpus(), ALLOWED_TAGS]);
-    assert.deepEqual(hits, [], 'texts whose rendering ran a payload');
-    assert.deepEqual(findings, [], 'elements or attributes outside the allow-list');
+    const texts = corpus();
+    for (let first = 0; first < texts.length; first += BATCH) {
+      const { findings, hits } = await session.execute(RENDER_ALL, [texts.slice(first, first + BATCH), ALLOWED_TAGS, first]);
+      assert.deepEqual(hits, [], 'texts whose rendering ran a payload');
+      assert.deepEqual(findings, [], 'texts left with elements or attributes outside the allow-list, or not rendered');
+    }
   });
 });
