@@ -256,9 +256,8 @@ describe('the chat stream', () => {
   }
 
   const noticeShown = () => waitForElement('.chat__notice', 20000);
-  const inputUnlocked = () =>
-    session.waitFor('the input unlocked', () =>
-      session.execute("return document.querySelector('.chat-input:not([data-sending])') !== null"), 20000);
+  const sending = () => session.execute("return document.querySelector('.chat-input__container--sending') !== null");
+  const inputUnlocked = () => session.waitFor('the input unlocked', async () => !(await sending()), 20000);
 
   it('files what arrived and says so when the stream stops halfway', async () => {
     await streamPace(0, 3);
@@ -271,6 +270,7 @@ describe('the chat stream', () => {
   it('shows the whole answer of a slow stream', async () => {
     await streamPace(150);
     await askATrendingTopic();
+    await session.waitFor('the input locked for the answer', sending, 20000);
     await inputUnlocked();
     const messages = await session.execute("return document.querySelectorAll('.chat-message').length");
     assert.ok(messages >= 2, 'the question and its answer are shown');
@@ -286,9 +286,9 @@ describe('the chat stream', () => {
       body: [item({ Type: 4, Text: 'Start ' }), '[1]', item({ Type: 4, Text: 'low.' }), end, ''].join('\n'),
     });
     await askATrendingTopic();
-    await inputUnlocked();
     await session.waitFor('the answer', () =>
       session.execute("return [...document.querySelectorAll('.chat-message')].some((m) => m.textContent.includes('Start low.'))"), 20000);
+    await inputUnlocked();
 
     await devServer.force(SEND, {
       status: 200,
