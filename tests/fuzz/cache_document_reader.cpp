@@ -81,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Run(keychain->SetAsync(PdfCacheService::ContentKeyEntry, std::string(kWritingKey)));
     const auto writer = std::make_shared<PdfCacheService>(keychain, CacheRoot());
     const std::string_view document = "%PDF-1.7\nfuzz";
-    Run(writer->CachePdfAsync(kVersion, 2, 3,
-                              PdfCacheService::Bytes(document.begin(), document.end()), "Title"));
+    Run(writer->CachePdfAsync(
+        kVersion, 2, 3,
+        std::make_shared<const PdfCacheService::Bytes>(document.begin(), document.end()), "Title"));
     const fs::path path = writer->DocumentPath(kVersion, 2, 3);
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(file.data(), file.size());
     if (separator != std::string_view::npos) {
