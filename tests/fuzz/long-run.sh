@@ -12,7 +12,7 @@ artifacts=build/fuzz/artifacts/$target/
 mkdir -p "$work" "$artifacts"
 dictionary=()
 case $target in
-    json_* | bridge_* | event_*) dictionary=(-dict=tests/fuzz/json.dict) ;;
+    json_* | bridge_* | event_* | update_* | chat_*) dictionary=(-dict=tests/fuzz/json.dict) ;;
 esac
 exec "build/fuzz/tests/fuzz/fuzz_$target" "$work" "tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \

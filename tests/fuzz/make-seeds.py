@@ -111,15 +111,80 @@ def encrypt(key_index, plain, iv=bytes(16)):
     return bytes([key_index]) + iv + out
 
 
+# The offline cache writes with this content key (base64 of the bytes 0..31).
+CACHE_KEY = bytes(range(32))
+
+
+def cache_file(plain, iv=bytes(range(16))):
+    out = subprocess.run(["openssl", "enc", "-aes-256-cbc", "-K", CACHE_KEY.hex(), "-iv", iv.hex()],
+                         input=plain, capture_output=True, check=True).stdout
+    return iv + out
+
+
 def json_bytes(value):
     return json.dumps(value, ensure_ascii=False).encode()
+
+
+def stream_item(value):
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode()
+
+
+def event_item(event):
+    return stream_item({"Type": 1, "Text": json.dumps(event)})
 
 
 def event(handler, args):
     return json_bytes({"k": "event", "h": handler, "a": args})
 
 
+ANSWER = ("Dosing depends on weight <Cite id=\"1\" page=\"3\">the label</Cite> and "
+          "\"start low\" <citation source=\"2\"/>.")
+
 SEEDS = {
+    "citation_tags": [
+        ANSWER.encode(),
+        b'<citation id="1">a</citation> <ref id=2>b</REF> <Citation>c</cite>',
+        "“quoted text” <citation id=\"9\" /> and 'x' <citation a=\"b\">".encode(),
+        b"<citation", b"</citation>" * 3, "ß <CITATION ID=1>ü</citation>".encode(),
+    ],
+    "study_cards": [
+        b"**Q1:** What is it?\n**A1:** A drug.\n\n**Q2:** Dose?\n**A2:** 5 mg.",
+        "### Pregunta 1:\n¿Qué?\n### Respuesta 1:\nEsto.".encode(),
+        "- **问：** 什么？\r\n- **答：** 这个。".encode(),
+        b"**Q:** only a question", b"**A1:** answer first\n**Q1:** then",
+        b"**Q99999999999:** x\n**A99999999999:** y",
+        ("**Q1:** " + "a" * 200 + "\n") .encode() * 4,
+    ],
+    "update_answer": [
+        json_bytes(JSON_ANSWERS[26]),
+        json_bytes({"updateAvailable": True, "downloadUrl": "https://example.org/v/app.deb?t=1#x",
+                    "latestVersion": "10.2.3.4"}),
+        json_bytes({"downloadUrl": "http://127.0.0.1:8080/app.deb", "latestVersion": ""}),
+        json_bytes({"downloadUrl": "https://user:pw@example.org/a.deb"}),
+        json_bytes({"downloadUrl": "https://[::1]:443/a.deb", "latestVersion": ".1..2"}),
+        b"null", b'{"downloadUrl": 5}',
+    ],
+    "cache_document_reader": [
+        cache_file(b"%PDF-1.7\nfine"),
+        cache_file(b"not a document"),
+        cache_file(b"%PDF-1.7\nfine")[:-7],
+        b"", bytes(16), bytes(48),
+        b"\0" + cache_file(b"%PDF-1.7\nfine"),
+        base64.b64encode(bytes(16)) + b"\0" + cache_file(b"%PDF-1.7\nfine"),
+        b"not base64!\0" + cache_file(b"%PDF-1.7\nfine"),
+    ],
+    "chat_stream_items": [
+        b"\n".join([stream_item({"Type": 1, "MessageId": 9001}),
+                    event_item({"event": "progress", "phase": "searching", "payload": {"q": 1}}),
+                    stream_item({"Type": 4, "Text": "Start "}), stream_item({"Type": 4, "Text": "low."}),
+                    stream_item({"Role": 5, "Type": 2, "Text": "Refine"}),
+                    event_item({"event": "final_text", "text": "Start low, go slow."})]),
+        b"\n".join([event_item({"event": "progress"}), event_item({"event": "final_text", "text": ""}),
+                    stream_item({"Type": 1, "Text": "not json"}), stream_item({"Type": 4}),
+                    stream_item({"Type": 99, "Role": -3})]) + b"\x01",
+        b"\n".join([b"{}", b"null", stream_item({"Type": 1, "MessageId": -5})]),
+    ],
+
     "json_transfer_objects": [bytes([i]) + json_bytes(v) for i, v in enumerate(JSON_ANSWERS)],
     "token_reader": TOKENS,
     "encryption_decrypt": [

@@ -348,6 +348,8 @@ TEST(DesktopUpdateServiceAddressTest, TheSignatureSitsBesideThePackage) {
     EXPECT_EQ(DesktopUpdateService::SignatureAddress("https://h/p/v.deb"), "https://h/p/v.deb.sig");
     EXPECT_EQ(DesktopUpdateService::SignatureAddress("https://h/v.deb?t=1#f"),
               "https://h/v.deb.sig?t=1#f");
+    EXPECT_EQ(DesktopUpdateService::SignatureAddress("https://h?t=1"), "https://h/.sig?t=1");
+    EXPECT_EQ(DesktopUpdateService::SignatureAddress("https://h:8443"), "https://h:8443/.sig");
     EXPECT_TRUE(DesktopUpdateService::IsAllowedAddress("https://h/v.deb", false));
     EXPECT_FALSE(DesktopUpdateService::IsAllowedAddress("http://127.0.0.1/v.deb", false));
     EXPECT_TRUE(DesktopUpdateService::IsAllowedAddress("http://127.0.0.1:5/v.deb", true));

@@ -84,6 +84,12 @@ bool DesktopUpdateService::IsAllowedAddress(std::string_view uri, bool allowLoop
 std::string DesktopUpdateService::SignatureAddress(std::string_view downloadUrl) {
     const auto end = downloadUrl.find_first_of("?#");
     std::string address(downloadUrl.substr(0, end));
+    // An address without a path ("https://host?t=1") gets the root path first: the suffix must
+    // extend the path, never the host name or the port.
+    if (const auto scheme = address.find("://");
+        scheme != std::string::npos && address.find('/', scheme + 3) == std::string::npos) {
+        address += '/';
+    }
     address += SignatureSuffix;
     if (end != std::string_view::npos) address += downloadUrl.substr(end);
     return address;

@@ -9,6 +9,7 @@
 #include "components/interop/JSDisconnectedException.h"
 #include "components/interop/JSException.h"
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/json/JsonException.h"
 #include "runtime/tasks/TaskCanceledException.h"
 #include "runtime/tasks/TaskCombinators.h"
 #include "runtime/text/UriEscape.h"
@@ -139,8 +140,16 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
 
 Runtime::Task<> Chat::OnStreamUpdate(std::string itemJson, std::string streamId) {
     if (IsDisposed() || !IsCurrentStream(streamId) || !inProgressMessage_) co_return;
-    auto item = Runtime::JsonSerializer::Deserialize<std::shared_ptr<MessageDTO>>(
-        itemJson, Runtime::JsonOptions::Plain());
+    std::shared_ptr<MessageDTO> item;
+    try {
+        item = Runtime::JsonSerializer::Deserialize<std::shared_ptr<MessageDTO>>(
+            itemJson, Runtime::JsonOptions::Plain());
+    } catch (const Runtime::JsonException& error) {
+        // Refusing the item would stop the page's delivery and leave the chat streaming for
+        // good; one unreadable item is skipped and the answer goes on.
+        Logger->LogWarning("Skipped an unreadable answer stream item: {Reason}", error.what());
+        co_return;
+    }
     if (!item) co_return;
     switch (item->Type) {
         case MessageType::Event:

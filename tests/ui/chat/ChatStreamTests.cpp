@@ -127,13 +127,17 @@ TEST_F(ChatStreamTest, AFailedStreamFilesThePartialAnswerWithANoticeAndUnlocksTh
     EXPECT_EQ(page->TryFind(".chat__notice"), nullptr);
 }
 
-TEST_F(ChatStreamTest, ItemsWithoutAnAnswerInProgressAreIgnoredAndUnreadableOnesFail) {
+// A refused item would stop the page's delivery and leave the chat streaming for good, so an
+// unreadable one is skipped and the stream goes on.
+TEST_F(ChatStreamTest, ItemsWithoutAnAnswerInProgressAreIgnoredAndUnreadableOnesSkipped) {
     SignIn();
     auto chat = RenderChat();
     Send(chat, "Q");
     const auto stream = LatestStream();
-    EXPECT_THROW(Update(stream, "not json"), Components::JSException);
-    EXPECT_THROW(Update(stream, R"({"type":4,"Text":1})"), Components::JSException);
+    EXPECT_NO_THROW(Update(stream, "not json"));
+    EXPECT_NO_THROW(Update(stream, R"({"type":4,"Text":1})"));
+    EXPECT_NO_THROW(Update(stream, "[1]"));
+    EXPECT_TRUE(hub->IsChatStreaming);
     Update(stream, "null");
     Update(stream, R"({"Type":1,"MessageId":0})");
     Update(stream, EventItem("not an event"));
