@@ -13,8 +13,11 @@
 #include "host/components/pages/Login.h"
 #include "host/components/pages/PlaceholderPage.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "ui/pages/Contribute.h"
 #include "ui/pages/Home.h"
 #include "ui/pages/ViewResource.h"
+#include "ui/pages/Zentra2026.h"
+#include "ui/pages/Zentra2026Enter.h"
 #include "ui/shell/components/LogoSpinner.h"
 #include "ui/shell/services/InAppReturnRoute.h"
 #include "web/Names.h"
@@ -54,9 +57,16 @@ std::shared_ptr<const RouteTable> Routes::PageTable() {
             .Query(Query::Origin, &Pages::ViewResource::Origin)
             .Query(Query::VersionId, &Pages::ViewResource::VersionId)
             .RequireAuthorization();
+        routes->Add<Pages::Contribute>("/" + std::string(Velmora::Names::Routes::Contribute))
+            .RequireAuthorization();
+        routes->Add<Pages::Zentra2026>("/" + std::string(Velmora::Names::Routes::AnnualMeeting))
+            .RequireAuthorization();
+        // Open to a signed-out member: the landing itself sends them to the login page and back.
+        routes->Add<Pages::Zentra2026Enter>(
+            "/" + std::string(Velmora::Names::Routes::AnnualMeetingEnter));
         // The member's screens; each shows a placeholder until its screen is built.
-        for (const char* route : {"/agreement", "/resources", "/announcements", "/progress",
-                                  "/contribute", "/settings"}) {
+        for (const char* route :
+             {"/agreement", "/resources", "/announcements", "/progress", "/settings"}) {
             routes->Add<Pages::PlaceholderPage>(route).RequireAuthorization();
         }
         return routes;

@@ -1,3 +1,7 @@
 // Page functions of the pages screens. Export them here: they appear as velmora.pages.* and
 // under /app/pages.js; add every name the C++ side calls to web/names.json.
-export {};
+import { installDialogDismiss } from './dialogDismiss.js';
+
+export { dismissFromEvent } from './dialogDismiss.js';
+
+installDialogDismiss();
