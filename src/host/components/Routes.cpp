@@ -15,6 +15,7 @@
 #include "runtime/tasks/TaskCombinators.h"
 #include "ui/pages/Contribute.h"
 #include "ui/pages/Home.h"
+#include "ui/pages/Progress.h"
 #include "ui/pages/ViewResource.h"
 #include "ui/pages/Zentra2026.h"
 #include "ui/pages/Zentra2026Enter.h"
@@ -59,14 +60,15 @@ std::shared_ptr<const RouteTable> Routes::PageTable() {
             .RequireAuthorization();
         routes->Add<Pages::Contribute>("/" + std::string(Velmora::Names::Routes::Contribute))
             .RequireAuthorization();
+        routes->Add<Pages::Progress>("/" + std::string(Velmora::Names::Routes::Progress))
+            .RequireAuthorization();
         routes->Add<Pages::Zentra2026>("/" + std::string(Velmora::Names::Routes::AnnualMeeting))
             .RequireAuthorization();
         // Open to a signed-out member: the landing itself sends them to the login page and back.
         routes->Add<Pages::Zentra2026Enter>(
             "/" + std::string(Velmora::Names::Routes::AnnualMeetingEnter));
         // The member's screens; each shows a placeholder until its screen is built.
-        for (const char* route :
-             {"/agreement", "/resources", "/announcements", "/progress", "/settings"}) {
+        for (const char* route : {"/agreement", "/resources", "/announcements", "/settings"}) {
             routes->Add<Pages::PlaceholderPage>(route).RequireAuthorization();
         }
         return routes;
