@@ -2,6 +2,7 @@
 // under /app/pages.js; add every name the C++ side calls to web/names.json.
 import { installDialogDismiss } from './dialogDismiss.js';
 
+export { celebrateBadge, celebrateGrandBadge, findDialog } from './badgeDialog.js';
 export { dismissFromEvent } from './dialogDismiss.js';
 
 installDialogDismiss();

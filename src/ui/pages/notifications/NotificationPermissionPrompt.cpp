@@ -51,7 +51,7 @@ void NotificationPermissionPrompt::HandleNotNow() {
 
 void NotificationPermissionPrompt::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
     if (!visible_) return;
-    b.Markup(R"(<div class="push-prompt__backdrop"></div>)");
+    b.Markup(R"(<div class="push-prompt__backdrop" data-scope="push-prompt-backdrop"></div>)");
     b.Element(
         "div",
         {{"class", "push-prompt"},
