@@ -6,6 +6,7 @@
 #include "ui/pages/community/ErrorReportForm.h"
 #include "ui/pages/community/GeneralFeedbackForm.h"
 #include "ui/pages/community/ResourceSuggestionForm.h"
+#include "ui/pages/community/StakeholderFeedback.h"
 #include "ui/pages/community/UseCaseForm.h"
 #include "web/Names.h"
 
@@ -204,6 +205,31 @@ TEST_F(CommunityFormTest, HubCardsOpenTheirDialogsByTheFormsOwnIds) {
         EXPECT_EQ(opens[i].Argument<std::string>(0), "#" + std::string(ids[i]));
         EXPECT_NE(Page().TryFind("dialog#" + std::string(ids[i])), nullptr);
     }
+}
+
+TEST_F(CommunityFormTest, StakeholderFeedbackTrimsKeepsTheTextOnFailureAndStartsOverAfterThanks) {
+    using UI::Shared::Components::Admin::StakeholderFeedback;
+    Answer("stakeholder-feedback", {500, ""});
+    auto form = Page().Render<StakeholderFeedback>();
+    auto& submit = Page().Find(".stakeholder-feedback__submit");
+    Page().Change(Page().Find("textarea"), std::string("   "));
+    EXPECT_TRUE(submit.HasAttribute("disabled"));
+    Page().Change(Page().Find("select"), std::string("Usability"));
+    Page().Change(Page().Find("textarea"), std::string("  More guidelines \n"));
+    Page().Click(Page().Find(".stakeholder-feedback__submit"));
+    EXPECT_EQ(Page().Find(".stakeholder-feedback__error").TextContent(),
+              StakeholderFeedback::FailureText);
+    EXPECT_EQ(Page().Find("textarea").Value(), "  More guidelines \n");
+
+    ClearAnswers();
+    Answer("stakeholder-feedback", {200, "not read"});
+    Page().Click(Page().Find(".stakeholder-feedback__submit"));
+    EXPECT_EQ(Json(Posts("stakeholder-feedback").back().Body),
+              Json(R"({"topic":"Usability","body":"More guidelines","messageId":null})"));
+    EXPECT_TRUE(form->IsSubmitted());
+    Page().Click(Page().Find(".stakeholder-feedback button"));
+    EXPECT_EQ(Page().Find("select").Value(), "General");
+    EXPECT_EQ(Page().Find("textarea").Value(), "");
 }
 
 }  // namespace
