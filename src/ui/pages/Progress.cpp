@@ -1,6 +1,5 @@
 #include "ui/pages/Progress.h"
 
-#include "components/PageTitle.h"
 #include "components/RenderTreeBuilder.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageTitleFragment.h"
@@ -12,8 +11,7 @@ namespace Velmora::Desktop::Components::Pages {
 void Progress::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
     static const Velmora::Components::RenderFragment title =
         PageTitleFragment(PageTitles::Progress);
-    b.Component<Velmora::Components::PageTitle>(
-        [&](Velmora::Components::PageTitle& pageTitle) { pageTitle.ChildContent = title; });
+    RenderPageTitle(b, title);
     b.Element("div", {{"class", PageContainer::PageClass}},
               [&] { b.Component<UI::Shared::Components::Gamification::BadgeShowcase>(); });
 }

@@ -1,6 +1,5 @@
 #include "ui/pages/Zentra2026Enter.h"
 
-#include "components/PageTitle.h"
 #include "components/RenderTreeBuilder.h"
 #include "ui/pages/PageTitleFragment.h"
 #include "ui/pages/PageTitles.h"
@@ -11,8 +10,7 @@ namespace Velmora::Desktop::Components::Pages {
 void Zentra2026Enter::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
     static const Velmora::Components::RenderFragment title =
         PageTitleFragment(PageTitles::AnnualMeeting);
-    b.Component<Velmora::Components::PageTitle>(
-        [&](Velmora::Components::PageTitle& pageTitle) { pageTitle.ChildContent = title; });
+    RenderPageTitle(b, title);
     b.Component<UI::Shared::Components::InAppEvents::Zentra2026::Zentra2026ContestEntry>();
 }
 
