@@ -6,6 +6,7 @@
 #include "components/localization/StringResourceCatalog.h"
 #include "host/HostBuildInfo.h"
 #include "host/HostComposition.h"
+#include "host/errorreporting/ErrorMessageReporter.h"
 #include "host/featureflags/BetaFeaturesDesktop.h"
 #include "host/featureflags/FeatureFlagsDesktop.h"
 #include "host/linux/AutostartEntry.h"
@@ -252,6 +253,12 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
             .UiDispatcher = Runtime::Dispatcher::Current()};
         return std::make_shared<LinuxSystemTrayService>(std::move(options));
     });
+    // 30: the pages' step reports go to the error reporter.
+    services.AddSingleton<UI::Shared::Components::InAppEvents::IErrorMessageReporter>(
+        [](ServiceProvider& provider) {
+            return std::make_shared<ErrorReporting::ErrorMessageReporter>(
+                provider.GetRequiredService<ErrorReporting::ErrorReportingClient>());
+        });
 }
 
 }  // namespace Velmora::Host

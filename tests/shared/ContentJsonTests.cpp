@@ -194,7 +194,7 @@ TEST(CommunityJsonTest, RecordsAreWrittenWithTheirNamesOrderAndNulls) {
         {"new ContestStatusDTO", [] { return Web(Contest::ContestStatusDTO()); },
          R"({"hasEntered":false,"status":null,"isEligible":false,"isOpen":false})"},
         {"VisibleInAppEvent", [] { return Web(InAppEvents::VisibleInAppEvent()); },
-         R"({"key":"","routeSlug":"","navLabelResxKey":"","menuHideUtc":"0001-01-01T00:00:00"})"},
+         R"({"key":"","routeSlug":"","navLabelResxKey":"","menuHideUtc":"0001-01-01T00:00:00","state":0})"},
         {"new InAppEventContentDTO", [] { return Web(InAppEvents::InAppEventContentDTO()); },
          R"({"headline":"","intro":"","waysToUse":[],"openChatCtaLabel":"",)"
          R"("thankYouHeadline":"","thankYouBody":""})"},

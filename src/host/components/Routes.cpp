@@ -11,14 +11,17 @@
 #include "host/components/RedirectToLogin.h"
 #include "host/components/layout/MainLayout.h"
 #include "host/components/pages/Login.h"
-#include "host/components/pages/PlaceholderPage.h"
 #include "runtime/tasks/TaskCombinators.h"
 #include "ui/pages/Agreement.h"
 #include "ui/pages/Announcements.h"
+#include "ui/pages/Contribute.h"
 #include "ui/pages/Home.h"
+#include "ui/pages/Progress.h"
 #include "ui/pages/Resources.h"
 #include "ui/pages/Settings.h"
 #include "ui/pages/ViewResource.h"
+#include "ui/pages/Zentra2026.h"
+#include "ui/pages/Zentra2026Enter.h"
 #include "ui/shell/components/LogoSpinner.h"
 #include "ui/shell/services/InAppReturnRoute.h"
 #include "web/Names.h"
@@ -66,10 +69,15 @@ std::shared_ptr<const RouteTable> Routes::PageTable() {
             .RequireAuthorization();
         routes->Add<Pages::Settings>("/" + std::string(Velmora::Names::Routes::Settings))
             .RequireAuthorization();
-        // The member's screens; each shows a placeholder until its screen is built.
-        for (const char* route : {"/progress", "/contribute"}) {
-            routes->Add<Pages::PlaceholderPage>(route).RequireAuthorization();
-        }
+        routes->Add<Pages::Contribute>("/" + std::string(Velmora::Names::Routes::Contribute))
+            .RequireAuthorization();
+        routes->Add<Pages::Progress>("/" + std::string(Velmora::Names::Routes::Progress))
+            .RequireAuthorization();
+        routes->Add<Pages::Zentra2026>("/" + std::string(Velmora::Names::Routes::AnnualMeeting))
+            .RequireAuthorization();
+        // Open to a signed-out member: the landing itself sends them to the login page and back.
+        routes->Add<Pages::Zentra2026Enter>(
+            "/" + std::string(Velmora::Names::Routes::AnnualMeetingEnter));
         return routes;
     }();
     return table;

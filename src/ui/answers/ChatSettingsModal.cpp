@@ -15,8 +15,8 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-constexpr std::string_view DismissAttribute = "data-dismiss";
-constexpr std::string_view DismissValue = "modal";
+constexpr std::string_view DismissAttribute = Velmora::Names::Dialogs::DismissAttribute;
+constexpr std::string_view DismissValue = Velmora::Names::Dialogs::DismissValue;
 constexpr std::string_view ThemeHeadingMarkup = R"(<h3 class="chat-settings__heading">Theme</h3>)";
 constexpr std::string_view InfoIconMarkup =
     R"(<span class="chat-settings__info-icon" aria-hidden="true">ℹ️</span>)";

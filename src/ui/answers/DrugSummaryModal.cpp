@@ -37,8 +37,6 @@ constexpr std::string_view BrandSeparator = ", ";
 constexpr std::string_view RouteSeparator = " · ";
 constexpr std::string_view EffectiveDatePattern = "MMMM d, y";
 constexpr std::string_view NotFoundFallback = "this drug";
-constexpr std::string_view CloseMarkup =
-    R"(<button type="button" class="drug-summary__close" data-dismiss="modal" aria-label="Close">×</button>)";
 
 // The seven label sections, in the order they are shown.
 constexpr std::array<std::pair<std::string_view, std::optional<std::string> DrugSummary::*>, 7>
@@ -231,7 +229,13 @@ void DrugSummaryModal::BuildRenderTree(RenderTreeBuilder& b) {
                     b.Element("h2",
                               {{"class", "drug-summary__title"}, {"id", "drug-summary-title"}},
                               Title());
-                    b.Markup(CloseMarkup);
+                    b.Element("button",
+                              {{"type", "button"},
+                               {"class", "drug-summary__close"},
+                               {Velmora::Names::Dialogs::DismissAttribute,
+                                Velmora::Names::Dialogs::DismissValue},
+                               {"aria-label", "Close"}},
+                              "×");
                 });
                 b.Element("div", {{"class", "drug-summary__body"}}, [&] { RenderBody(b); });
             });

@@ -1,4 +1,5 @@
 #include "ui/answers/ErrorReportFormStandIn.h"
+#include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 
@@ -14,10 +15,12 @@ void ErrorReportFormStandIn::BuildRenderTree(Velmora::Components::RenderTreeBuil
                {"data-message-id", MessageId ? std::to_string(*MessageId) : std::string()},
                {"data-category", selectedCategory_}},
               [&] {
-                  b.Element(
-                      "button",
-                      {{"type", "button"}, {"data-dismiss", "modal"}, {"aria-label", "Close"}},
-                      "×");
+                  b.Element("button",
+                            {{"type", "button"},
+                             {Velmora::Names::Dialogs::DismissAttribute,
+                              Velmora::Names::Dialogs::DismissValue},
+                             {"aria-label", "Close"}},
+                            "×");
               });
 }
 

@@ -21,8 +21,8 @@ constexpr std::string_view ProgressMarkup =
     R"(<span class="thread-history__progress" role="status" aria-hidden="true"></span>)";
 constexpr std::string_view MenuToggleMarkup =
     R"(<button type="button" class="thread-history__menu-toggle" data-toggle="dropdown" aria-haspopup="true" aria-expanded="false">⋯</button>)";
-constexpr std::string_view DismissAttribute = "data-dismiss";
-constexpr std::string_view DismissValue = "modal";
+constexpr std::string_view DismissAttribute = Velmora::Names::Dialogs::DismissAttribute;
+constexpr std::string_view DismissValue = Velmora::Names::Dialogs::DismissValue;
 
 std::string ChangeText(const Velmora::Components::ChangeEventArgs& e) {
     if (const auto* text = std::get_if<std::string>(&e.Value)) return *text;

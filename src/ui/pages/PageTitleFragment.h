@@ -10,4 +10,8 @@ namespace Velmora::Desktop::Components::Pages {
 // once and shares it between its instances.
 Velmora::Components::RenderFragment PageTitleFragment(std::string_view text);
 
+// Writes the page-title component with `title` as its child content.
+void RenderPageTitle(Velmora::Components::RenderTreeBuilder& b,
+                     const Velmora::Components::RenderFragment& title);
+
 }  // namespace Velmora::Desktop::Components::Pages

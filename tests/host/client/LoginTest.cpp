@@ -140,10 +140,12 @@ TEST_F(LoginTest, ReturnAddressesArePreferredInMemoryThenStoredThenTheStartPage)
         std::string Landing;
         bool StoredLeft;
     } cases[] = {
-        {"/settings", "/progress", "app://velmora/settings", true},
+        // The stored copy goes even when the in-memory address wins: the next sign-in, perhaps
+        // another member's, must not be sent there.
+        {"/settings", "/progress", "app://velmora/settings", false},
         {std::nullopt, "/progress", "app://velmora/progress", false},
         {std::nullopt, std::nullopt, "app://velmora/", false},
-        {"", "/progress", "app://velmora/", true},
+        {"", "/progress", "app://velmora/", false},
         {"https://elsewhere.example/", std::nullopt, "app://velmora/", false},
         {std::nullopt, "javascript:alert(1)", "app://velmora/", false},
     };

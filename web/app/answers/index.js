@@ -2,7 +2,6 @@
 // every name the C++ side calls is in web/names.json. Loading the module defines the Markdown
 // element.
 import { defineMarkdownElement } from './markdownElement.js';
-import { installDismiss } from './services.js';
 
 export { registerDrugSummary, unregisterDrugSummary } from './drugSummary.js';
 export {
@@ -22,4 +21,3 @@ export {
 } from './services.js';
 
 defineMarkdownElement();
-if (globalThis.document) installDismiss();

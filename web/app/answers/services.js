@@ -181,18 +181,6 @@ export function printHandout(messageId, title, global = globalThis) {
   }
 }
 
-// Close controls of the answers' dialogs carry data-dismiss="modal": a click closes the dialog
-// around them without a round trip to the component.
-export function installDismiss(documentRef = globalThis.document) {
-  documentRef.addEventListener('click', (event) => {
-    const control = event.target?.closest?.('[data-dismiss="modal"]');
-    const dialog = control?.closest('dialog, .modal');
-    if (!dialog) return;
-    if (typeof dialog.close === 'function' && dialog.open) dialog.close();
-    else dialog.hidden = true;
-  });
-}
-
 export function scrollProgressStrip(strip) {
   strip?.lastElementChild?.scrollIntoView?.({ block: 'nearest', inline: 'end' });
 }

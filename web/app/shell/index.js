@@ -2,9 +2,11 @@
 // path as /app/shell.js; every name the C++ side calls is in web/names.json.
 import { requestHost } from '../hostChannel.js';
 import { nameOf } from '../names.js';
+import { installDialogDismiss } from './dialogDismiss.js';
 import { hideElement, showElement } from './dialogs.js';
 import { defineServerHtmlElement } from './serverHtml.js';
 
+export { dismissFromEvent } from './dialogDismiss.js';
 export { sanitizeServerHtml } from './serverHtml.js';
 export { bindStorageToUser, clearStorage, readStorage, removeStorage, writeStorage } from './storage.js';
 
@@ -43,3 +45,6 @@ export function registerFocusCallback(reference, target = globalThis) {
 }
 
 defineServerHtmlElement();
+
+// Dismiss controls close their dialog in the page, for every area's dialogs.
+installDialogDismiss();

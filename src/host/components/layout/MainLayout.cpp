@@ -5,6 +5,7 @@
 #include "host/HostRoutes.h"
 #include "runtime/http/HttpClientJson.h"
 #include "runtime/text/TextCompare.h"
+#include "ui/pages/gamification/BadgeEarnedModal.h"
 #include "ui/shell/components/UpdateNotification.h"
 #include "ui/shell/layout/NavMenu.h"
 #include "web/Names.h"
@@ -31,6 +32,10 @@ void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
                   b.Element("main", [&] {
                       b.Element("article", {{"class", articleClass_}}, [&] { b.Content(Body); });
                   });
+                  // Announces earned badges over every page; only where gamification is on.
+                  if (FeatureFlags->ShowGamification()) {
+                      b.Component<UI::Shared::Components::Gamification::BadgeEarnedModal>();
+                  }
               });
     b.Component<UI::Shared::Components::UpdateNotification>(
         [](UI::Shared::Components::UpdateNotification& banner) { banner.Enabled = true; });

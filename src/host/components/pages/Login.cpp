@@ -193,12 +193,10 @@ Runtime::Task<> Login::HandleSuccessfulLogin() {
     co_await BindPageStorageAsync(userId);
     DataTransfer->NotifyAuthenticationChanged();
 
-    std::string returnUrl;
-    if (DataTransfer->PostLoginReturnUrl) {
-        returnUrl = *DataTransfer->PostLoginReturnUrl;
-    } else {
-        returnUrl = co_await DataTransfer->ConsumePersistentReturnUrlAsync();
-    }
+    // The stored copy is consumed in either case: left behind, it would send the next sign-in,
+    // perhaps another member's, back to the same place.
+    std::string returnUrl = co_await DataTransfer->ConsumePersistentReturnUrlAsync();
+    if (DataTransfer->PostLoginReturnUrl) returnUrl = *DataTransfer->PostLoginReturnUrl;
     if (!returnUrl.empty()) {
         DataTransfer->PostLoginReturnUrl.reset();
         // Only a route inside the app is followed; anything else leads to the start page.

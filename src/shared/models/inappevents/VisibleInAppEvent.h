@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/text/DateTime.h"
+#include "shared/models/inappevents/InAppEventState.h"
 
 namespace Velmora::Shared::Models::InAppEvents {
 
@@ -14,7 +15,8 @@ struct VisibleInAppEvent {
     std::string RouteSlug;
     std::string NavLabelResxKey;
     Runtime::DateTime MenuHideUtc;  // from then on the event is no longer listed
+    InAppEventState State = InAppEventState::Active;
 };
-BOOST_DESCRIBE_STRUCT(VisibleInAppEvent, (), (Key, RouteSlug, NavLabelResxKey, MenuHideUtc))
+BOOST_DESCRIBE_STRUCT(VisibleInAppEvent, (), (Key, RouteSlug, NavLabelResxKey, MenuHideUtc, State))
 
 }  // namespace Velmora::Shared::Models::InAppEvents
