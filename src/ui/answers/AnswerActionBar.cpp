@@ -8,10 +8,10 @@
 #include "runtime/http/HttpClientJson.h"
 #include "shared/models/chat/FeedbackRequest.h"
 #include "shared/services/ApiClientNames.h"
-#include "ui/answers/ErrorReportFormStandIn.h"
 #include "ui/shell/payloads/ExportSource.h"
 #include "ui/shell/payloads/ShareMessageBody.h"
 #include "web/Names.h"
+#include "ui/community/ErrorReportForm.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 
@@ -271,7 +271,7 @@ void AnswerActionBar::BuildRenderTree(RenderTreeBuilder& b) {
         RenderExport(b);
     });
     if (Message->MessageId)
-        b.Component<ErrorReportFormStandIn>([&](ErrorReportFormStandIn& form) {
+        b.Component<Community::ErrorReportForm>([&](Community::ErrorReportForm& form) {
             form.ModalId = ErrorReportModalId();
             form.MessageId = Message->MessageId;
             form.InitialErrorCategory = IsAnyNegative()

@@ -24,7 +24,7 @@
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/ChatMessageList.h"
-#include "ui/chat/ChatStandIns.h"
+#include "ui/chat/ChatComponents.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"

@@ -6,7 +6,7 @@
 #include "components/ComponentBase.h"
 #include "components/RenderFragment.h"
 #include "ui/answers/ProgressChipStrip.h"
-#include "ui/chat/ChatStandIns.h"
+#include "ui/chat/ChatComponents.h"
 
 namespace Velmora::UI::Chat {
 

@@ -9,7 +9,7 @@
 #include "components/interop/CallbackReference.h"
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/InvokableMethods.h"
-#include "ui/chat/ChatStandIns.h"
+#include "ui/chat/ChatComponents.h"
 
 namespace Velmora::UI::Chat {
 

@@ -4,7 +4,7 @@
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageTitleFragment.h"
 #include "ui/pages/PageTitles.h"
-#include "ui/pages/community/ContributeHub.h"
+#include "ui/community/ContributeHub.h"
 
 namespace Velmora::Desktop::Components::Pages {
 

@@ -6,7 +6,7 @@
 #include "ui/answeractions/AnswerActionsFixture.h"
 #include "ui/answers/AnswerActionBar.h"
 #include "ui/answers/CitationList.h"
-#include "ui/answers/ErrorReportFormStandIn.h"
+#include "ui/community/ErrorReportForm.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 namespace {
@@ -238,9 +238,9 @@ TEST_F(AnswerActionBarTest, OpensTheErrorReportWithTheChosenKind) {
                                                            std::string(Functions::ShowModal)}));
     EXPECT_EQ(js->CallsTo(Functions::ShowModal)[0].Argument<std::string>(0),
               "#error-report-message-41");
-    const auto& form = page->Find("dialog.error-report");
-    EXPECT_EQ(form.GetAttribute("id"), "error-report-message-41");
-    EXPECT_EQ(form.GetAttribute("data-category"), "Irrelevant");
+    page->Find("dialog#error-report-message-41");
+    EXPECT_EQ(page->Find("#error-report-message-41-category option[selected]").GetAttribute("value"),
+              "Irrelevant");
 }
 
 }  // namespace

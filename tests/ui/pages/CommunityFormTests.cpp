@@ -1,13 +1,13 @@
 // The contribution dialogs: the bodies they post, the answers they read, and their two views.
 #include <gtest/gtest.h>
 
-#include "ui/pages/PagesRig.h"
-#include "ui/pages/community/ContributeHub.h"
-#include "ui/pages/community/ErrorReportForm.h"
-#include "ui/pages/community/GeneralFeedbackForm.h"
-#include "ui/pages/community/ResourceSuggestionForm.h"
-#include "ui/pages/community/StakeholderFeedback.h"
-#include "ui/pages/community/UseCaseForm.h"
+#include "ui/pages/EngagementRig.h"
+#include "ui/community/ContributeHub.h"
+#include "ui/community/ErrorReportForm.h"
+#include "ui/community/GeneralFeedbackForm.h"
+#include "ui/community/ResourceSuggestionForm.h"
+#include "ui/community/StakeholderFeedback.h"
+#include "ui/community/UseCaseForm.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Pages::Testing {
@@ -19,7 +19,7 @@ using Velmora::Components::Testing::DomNode;
 constexpr std::string_view kBadges =
     R"({"contributionId":7,"newBadges":[{"badgeKey":"a","name":"A"},{"badgeKey":"b","name":"B"}]})";
 
-class CommunityFormTest : public PagesRig {
+class CommunityFormTest : public EngagementRig {
 protected:
     // Types each text into the form's fields, in render order, then presses submit.
     void Fill(const std::vector<std::string>& texts) {

@@ -31,9 +31,9 @@ struct RecordingReporter : UI::Shared::Components::InAppEvents::IErrorMessageRep
 
 // The shell's component rig with the pages' own services; answers come from a table of path
 // suffixes (the first that the request's address contains wins; else 404).
-class PagesRig : public UI::Shared::Testing::ShellComponentRig {
+class EngagementRig : public UI::Shared::Testing::ShellComponentRig {
 protected:
-    PagesRig() {
+    EngagementRig() {
         services.AddSingleton<UI::Shared::Components::InAppEvents::IErrorMessageReporter>(reporter);
         auth.Server->SetResponder([this](const SentRequest& request) {
             for (const auto& [path, answer] : answers) {

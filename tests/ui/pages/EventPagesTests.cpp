@@ -1,7 +1,7 @@
 // The annual meeting's event page and its contest landing over the session client.
 #include <gtest/gtest.h>
 
-#include "ui/pages/PagesRig.h"
+#include "ui/pages/EngagementRig.h"
 #include "ui/pages/events/Zentra2026ContestEntry.h"
 #include "ui/pages/events/Zentra2026Page.h"
 
@@ -24,7 +24,7 @@ std::string Cards(int count) {
     return R"({"headline":"Meet us","openChatCtaLabel":"Open chat","waysToUse":[)" + cards + "]}";
 }
 
-class EventPageTest : public PagesRig {
+class EventPageTest : public EngagementRig {
 protected:
     void Serve(std::string visible, std::string content, std::string status) {
         ClearAnswers();
@@ -132,7 +132,7 @@ TEST_F(EventPageTest, AnEndedEventThanksWithoutCardsAndContestCardsFollowTheStat
     }
 }
 
-class ContestEntryTest : public PagesRig {};
+class ContestEntryTest : public EngagementRig {};
 
 TEST_F(ContestEntryTest, ShowsOneOfFourViewsAndReportsBeforeAndAfterTheEntry) {
     const struct {

@@ -1,7 +1,7 @@
 // The level bar, the badge card, the showcase and the badge-earned dialog.
 #include <gtest/gtest.h>
 
-#include "ui/pages/PagesRig.h"
+#include "ui/pages/EngagementRig.h"
 #include "ui/pages/gamification/BadgeCard.h"
 #include "ui/pages/gamification/BadgeEarnedModal.h"
 #include "ui/pages/gamification/BadgeShowcase.h"
@@ -17,7 +17,7 @@ using Velmora::Shared::Models::Gamification::BadgeProgressDTO;
 using Velmora::Shared::Models::Gamification::UserGamificationProfileDTO;
 namespace ScriptFunctions = Velmora::Names::ScriptFunctions;
 
-class GamificationTest : public PagesRig {
+class GamificationTest : public EngagementRig {
 protected:
     std::string Style(std::string_view selector) {
         return Page().Find(selector).GetAttribute("style").value_or("");

@@ -6,7 +6,7 @@
 #include "runtime/tasks/TaskCompletionSource.h"
 #include "shared/services/IPushNotificationService.h"
 #include "shared/services/IPushPromptCoordinator.h"
-#include "ui/pages/PagesRig.h"
+#include "ui/pages/EngagementRig.h"
 #include "ui/pages/notifications/NotificationPermissionPrompt.h"
 
 namespace Velmora::UI::Pages::Testing {
@@ -37,7 +37,7 @@ struct FakePush : Velmora::Shared::Services::IPushNotificationService {
     }
 };
 
-class PushPromptTest : public PagesRig {
+class PushPromptTest : public EngagementRig {
 protected:
     std::size_t Warnings() const {
         return std::count_if(logs->Entries.begin(), logs->Entries.end(), [](const auto& entry) {

@@ -1,10 +1,10 @@
-#include "ui/pages/community/ContributeHub.h"
+#include "ui/community/ContributeHub.h"
 
 #include "components/RenderTreeBuilder.h"
-#include "ui/pages/community/DialogMarkup.h"
-#include "ui/pages/community/GeneralFeedbackForm.h"
-#include "ui/pages/community/ResourceSuggestionForm.h"
-#include "ui/pages/community/UseCaseForm.h"
+#include "ui/community/DialogMarkup.h"
+#include "ui/community/GeneralFeedbackForm.h"
+#include "ui/community/ResourceSuggestionForm.h"
+#include "ui/community/UseCaseForm.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Community {

@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "ui/pages/community/CommunityForm.h"
+#include "ui/community/CommunityForm.h"
 
 namespace Velmora::UI::Shared::Components::Community {
 
-// Sends general feedback: an optional title and a message.
-class GeneralFeedbackForm : public CommunityForm {
+// Shares a way of using the assistant: a title and a description.
+class UseCaseForm : public CommunityForm {
 public:
-    static constexpr std::string_view DefaultModalId = "community-general-feedback";
+    static constexpr std::string_view DefaultModalId = "community-share-use-case";
 
-    GeneralFeedbackForm() : CommunityForm(DefaultModalId) {}
+    UseCaseForm() : CommunityForm(DefaultModalId) {}
 
 protected:
-    std::string_view TitleKey() const override { return "Community.Feedback.Title"; }
+    std::string_view TitleKey() const override { return "Community.UseCase.Title"; }
     std::string_view MissingFieldKey() const override;
     Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> PostAsync(
         std::shared_ptr<Runtime::HttpClient> client) override;
@@ -23,7 +23,7 @@ protected:
 
 private:
     std::string title_;
-    std::string message_;
+    std::string description_;
 };
 
 }  // namespace Velmora::UI::Shared::Components::Community

@@ -1,4 +1,4 @@
-#include "ui/pages/community/ResourceSuggestionForm.h"
+#include "ui/community/ResourceSuggestionForm.h"
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"

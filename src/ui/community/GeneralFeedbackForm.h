@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "ui/pages/community/CommunityForm.h"
+#include "ui/community/CommunityForm.h"
 
 namespace Velmora::UI::Shared::Components::Community {
 
-// Proposes a resource for the library: title, topic, address and why it helps.
-class ResourceSuggestionForm : public CommunityForm {
+// Sends general feedback: an optional title and a message.
+class GeneralFeedbackForm : public CommunityForm {
 public:
-    static constexpr std::string_view DefaultModalId = "community-suggest-resource";
+    static constexpr std::string_view DefaultModalId = "community-general-feedback";
 
-    ResourceSuggestionForm() : CommunityForm(DefaultModalId) {}
+    GeneralFeedbackForm() : CommunityForm(DefaultModalId) {}
 
 protected:
-    std::string_view TitleKey() const override { return "Community.Suggestion.Title"; }
+    std::string_view TitleKey() const override { return "Community.Feedback.Title"; }
     std::string_view MissingFieldKey() const override;
     Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> PostAsync(
         std::shared_ptr<Runtime::HttpClient> client) override;
@@ -23,9 +23,7 @@ protected:
 
 private:
     std::string title_;
-    std::string topic_;
-    std::string address_;
-    std::string description_;
+    std::string message_;
 };
 
 }  // namespace Velmora::UI::Shared::Components::Community

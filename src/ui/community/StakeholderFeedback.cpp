@@ -1,4 +1,4 @@
-#include "ui/pages/community/StakeholderFeedback.h"
+#include "ui/community/StakeholderFeedback.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "runtime/http/HttpClientJson.h"
 #include "shared/models/community/StakeholderFeedbackRequest.h"
 #include "shared/services/ApiClientNames.h"
-#include "ui/pages/community/DialogMarkup.h"
+#include "ui/community/DialogMarkup.h"
 
 namespace Velmora::UI::Shared::Components::Admin {
 

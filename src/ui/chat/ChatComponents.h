@@ -17,25 +17,20 @@
 #include "ui/answers/ChatSuggestions.h"
 #include "ui/answers/DrugSummaryModal.h"
 #include "ui/answers/ThreadHistoryModal.h"
+#include "ui/shell/components/LoadingSpinner.h"
+#include "ui/shell/components/SurveyPrompt.h"
 
-// The chat's dialogs and suggestion row, from the answer components, under the names the chat
-// uses; and minimal stand-ins of the spinner and survey prompt until those land.
+// The chat's dialogs, suggestion row, spinner and survey prompt, from the answer and shell
+// components, under the names the chat uses.
 namespace Velmora::UI::Chat {
 
 using Velmora::UI::Shared::Components::Chat::ChatSettingsModal;
 using Velmora::UI::Shared::Components::Chat::ChatSuggestions;
 using Velmora::UI::Shared::Components::Chat::DrugSummaryModal;
 using Velmora::UI::Shared::Components::Chat::ThreadHistoryModal;
+using Velmora::UI::Shared::Components::LoadingSpinner;
+using Velmora::UI::Shared::Components::SurveyPrompt;
 
 using MessagePtr = std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>;
-
-class LoadingSpinner : public Velmora::Components::ComponentBase {
-protected:
-    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override {
-        b.Element("div", {{"class", "loading-spinner"}, {"role", "progressbar"}});
-    }
-};
-
-class SurveyPrompt : public Velmora::Components::ComponentBase {};
 
 }  // namespace Velmora::UI::Chat

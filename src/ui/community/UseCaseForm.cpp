@@ -1,4 +1,4 @@
-#include "ui/pages/community/UseCaseForm.h"
+#include "ui/community/UseCaseForm.h"
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"

@@ -1,4 +1,4 @@
-#include "ui/pages/community/ErrorReportForm.h"
+#include "ui/community/ErrorReportForm.h"
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"

@@ -1,4 +1,4 @@
-#include "ui/pages/community/GeneralFeedbackForm.h"
+#include "ui/community/GeneralFeedbackForm.h"
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"

@@ -1,4 +1,4 @@
-#include "ui/pages/community/CommunityForm.h"
+#include "ui/community/CommunityForm.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
 #include "shared/services/ApiClientNames.h"
-#include "ui/pages/community/ContributionSubmissionResult.h"
-#include "ui/pages/community/DialogMarkup.h"
+#include "ui/community/ContributionSubmissionResult.h"
+#include "ui/community/DialogMarkup.h"
 
 namespace Velmora::UI::Shared::Components::Community {
 

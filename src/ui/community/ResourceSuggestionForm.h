@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "ui/pages/community/CommunityForm.h"
+#include "ui/community/CommunityForm.h"
 
 namespace Velmora::UI::Shared::Components::Community {
 
-// Shares a way of using the assistant: a title and a description.
-class UseCaseForm : public CommunityForm {
+// Proposes a resource for the library: title, topic, address and why it helps.
+class ResourceSuggestionForm : public CommunityForm {
 public:
-    static constexpr std::string_view DefaultModalId = "community-share-use-case";
+    static constexpr std::string_view DefaultModalId = "community-suggest-resource";
 
-    UseCaseForm() : CommunityForm(DefaultModalId) {}
+    ResourceSuggestionForm() : CommunityForm(DefaultModalId) {}
 
 protected:
-    std::string_view TitleKey() const override { return "Community.UseCase.Title"; }
+    std::string_view TitleKey() const override { return "Community.Suggestion.Title"; }
     std::string_view MissingFieldKey() const override;
     Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> PostAsync(
         std::shared_ptr<Runtime::HttpClient> client) override;
@@ -23,6 +23,8 @@ protected:
 
 private:
     std::string title_;
+    std::string topic_;
+    std::string address_;
     std::string description_;
 };
 

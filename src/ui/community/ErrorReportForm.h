@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/pages/community/CommunityForm.h"
+#include "ui/community/CommunityForm.h"
 
 namespace Velmora::UI::Shared::Components::Community {
 
