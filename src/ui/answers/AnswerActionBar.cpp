@@ -8,10 +8,10 @@
 #include "runtime/http/HttpClientJson.h"
 #include "shared/models/chat/FeedbackRequest.h"
 #include "shared/services/ApiClientNames.h"
+#include "ui/community/ErrorReportForm.h"
 #include "ui/shell/payloads/ExportSource.h"
 #include "ui/shell/payloads/ShareMessageBody.h"
 #include "web/Names.h"
-#include "ui/community/ErrorReportForm.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 

@@ -24,12 +24,12 @@
 // components, under the names the chat uses.
 namespace Velmora::UI::Chat {
 
+using Velmora::UI::Shared::Components::LoadingSpinner;
+using Velmora::UI::Shared::Components::SurveyPrompt;
 using Velmora::UI::Shared::Components::Chat::ChatSettingsModal;
 using Velmora::UI::Shared::Components::Chat::ChatSuggestions;
 using Velmora::UI::Shared::Components::Chat::DrugSummaryModal;
 using Velmora::UI::Shared::Components::Chat::ThreadHistoryModal;
-using Velmora::UI::Shared::Components::LoadingSpinner;
-using Velmora::UI::Shared::Components::SurveyPrompt;
 
 using MessagePtr = std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>;
 

@@ -1,10 +1,10 @@
 #include "ui/pages/Contribute.h"
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/community/ContributeHub.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageTitleFragment.h"
 #include "ui/pages/PageTitles.h"
-#include "ui/community/ContributeHub.h"
 
 namespace Velmora::Desktop::Components::Pages {
 

@@ -239,8 +239,9 @@ TEST_F(AnswerActionBarTest, OpensTheErrorReportWithTheChosenKind) {
     EXPECT_EQ(js->CallsTo(Functions::ShowModal)[0].Argument<std::string>(0),
               "#error-report-message-41");
     page->Find("dialog#error-report-message-41");
-    EXPECT_EQ(page->Find("#error-report-message-41-category option[selected]").GetAttribute("value"),
-              "Irrelevant");
+    EXPECT_EQ(
+        page->Find("#error-report-message-41-category option[selected]").GetAttribute("value"),
+        "Irrelevant");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The contribution dialogs: the bodies they post, the answers they read, and their two views.
 #include <gtest/gtest.h>
 
-#include "ui/pages/EngagementRig.h"
 #include "ui/community/ContributeHub.h"
 #include "ui/community/ErrorReportForm.h"
 #include "ui/community/GeneralFeedbackForm.h"
 #include "ui/community/ResourceSuggestionForm.h"
 #include "ui/community/StakeholderFeedback.h"
 #include "ui/community/UseCaseForm.h"
+#include "ui/pages/EngagementRig.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Pages::Testing {
