@@ -80,7 +80,7 @@ describe('a stored session', () => {
   it('sends a member without the accepted agreement to the agreement route', async () => {
     await seedSession('newmember');
     session = await startClient();
-    await waitForElement('[data-scope="chat"], .placeholder-page');
+    await waitForElement('[data-scope="chat"], [data-scope="agreement"]');
     for (const link of ['settings', 'resources']) {
       await (await waitForElement(`.nav-menu a[href="${link}"]`)).click();
       await waitForElement('[data-scope="agreement"]');
