@@ -7,10 +7,10 @@
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
 #include "runtime/tasks/ExceptionMessage.h"
-#include "runtime/text/TextCompare.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/PageTitleFragment.h"
 #include "ui/pages/PageTitles.h"
+#include "ui/shell/services/ExternalAddress.h"
 #include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Pages {
@@ -24,21 +24,6 @@ constexpr std::string_view kFetchFailed = "The resource list could not be loaded
 constexpr std::string_view kRefusedAddress = "A resource's external address was not opened: ";
 
 }  // namespace
-
-bool Resources::IsOpenableExternalAddress(std::string_view address) {
-    constexpr std::string_view scheme = "https://";
-    if (!Runtime::TextCompare::StartsWith(address, scheme,
-                                          Runtime::StringComparison::OrdinalIgnoreCase)) {
-        return false;
-    }
-    const std::string_view rest = address.substr(scheme.size());
-    const auto hostEnd = rest.find_first_of("/?#");
-    const std::string_view authority = rest.substr(0, hostEnd);
-    const bool controlOrSpace = std::any_of(address.begin(), address.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-    });
-    return !authority.empty() && authority.find('@') == std::string_view::npos && !controlOrSpace;
-}
 
 Runtime::Task<> Resources::OnInitializedAsync() {
     if (DataTransfer->ShouldRefreshResources()) {
@@ -70,7 +55,7 @@ Runtime::Task<> Resources::HandleResourceClick(UI::Library::ResourceClick click)
     }
     if (entry && entry->ExternalUrl && !entry->ExternalUrl->empty()) {
         const std::string address = *entry->ExternalUrl;
-        if (IsOpenableExternalAddress(address)) {
+        if (UI::Shared::Services::ExternalAddress::IsOpenable(address)) {
             co_await ExternalLinkService->OpenUrlAsync(address);
         } else {
             std::cerr << kRefusedAddress << address << std::endl;

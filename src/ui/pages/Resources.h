@@ -24,9 +24,6 @@ public:
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClientFactory{this};
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
 
-    // Whether the server's external address may be opened: an absolute https address only.
-    static bool IsOpenableExternalAddress(std::string_view address);
-
     Runtime::Task<> HandleResourceClick(UI::Library::ResourceClick click);
     bool IsLoading() const { return loading_; }
 

@@ -4,6 +4,7 @@
 
 #include "ui/pages/PagesRig.h"
 #include "ui/pages/Resources.h"
+#include "ui/shell/services/ExternalAddress.h"
 #include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Pages::Testing {
@@ -107,7 +108,7 @@ TEST_F(ResourcesTest, OnlyAbsoluteHttpsAddressesAreOpenable) {
         {"https://exa mple.org/", false},         {"/relative/path", false},
     };
     for (const auto& [address, openable] : cases) {
-        EXPECT_EQ(Resources::IsOpenableExternalAddress(address), openable) << address;
+        EXPECT_EQ(UI::Shared::Services::ExternalAddress::IsOpenable(address), openable) << address;
     }
 }
 

@@ -14,12 +14,12 @@
 #include "runtime/http/HttpResponseMessage.h"
 #include "runtime/tasks/OperationCanceledException.h"
 #include "runtime/tasks/ThreadPool.h"
-#include "runtime/text/TextCompare.h"
 #include "runtime/text/TextTrim.h"
 #include "runtime/text/UriEscape.h"
 #include "shared/models/resources/ExternalUrlResponse.h"
 #include "ui/chat/ChatBubble.h"
 #include "ui/library/services/PhraseCut.h"
+#include "ui/shell/services/ExternalAddress.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
@@ -54,14 +54,6 @@ void DeviceLog(const std::string& line) {
 
 std::string Text(const std::optional<int>& value) {
     return value ? std::to_string(*value) : std::string();
-}
-
-bool IsHttpsAddress(const std::string& address) {
-    constexpr std::string_view scheme = "https://";
-    return Runtime::TextCompare::StartsWith(address, scheme,
-                                            Runtime::StringComparison::OrdinalIgnoreCase) &&
-           address.size() > scheme.size() && address[scheme.size()] != '/' &&
-           address.find_first_of(" \t\r\n") == std::string::npos;
 }
 
 // Every failure is only reported: the shown document does not depend on the cache.
@@ -281,7 +273,7 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
     token.ThrowIfCancellationRequested();
     if (external && !external->empty()) {
         // Only a secure web address leaves the application; anything else ends the load.
-        if (IsHttpsAddress(*external)) {
+        if (UI::Shared::Services::ExternalAddress::IsOpenable(*external)) {
             externalUrl_ = external;
         } else {
             DeviceLog("Refused the external address of resource " + Text(Id));

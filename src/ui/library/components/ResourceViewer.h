@@ -16,6 +16,7 @@
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/CancellationTokenSource.h"
 #include "shared/models/resources/ResourceDTO.h"
+#include "shared/services/ApiClientNames.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IExternalLinkService.h"
 #include "shared/services/IPdfCacheService.h"
@@ -42,7 +43,8 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     // The composition root's HTTP client whose pipeline adds the access token.
-    static constexpr std::string_view AuthenticatedClientName = "velmora-api-authenticated";
+    static constexpr std::string_view AuthenticatedClientName =
+        Velmora::Shared::Services::ApiClientNames::Authenticated;
     static constexpr std::size_t ReadChunkBytes = 81'920;
     static constexpr std::size_t SearchPhraseMaxUnits = 240;
     static constexpr std::string_view DefaultTool = "text";

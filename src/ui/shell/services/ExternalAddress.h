@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace Velmora::UI::Shared::Services {
+
+// Addresses from the server that a screen hands to the system browser: only an absolute https
+// address with a host, no user information and no spaces or control characters is opened.
+class ExternalAddress {
+public:
+    static bool IsOpenable(std::string_view address);
+};
+
+}  // namespace Velmora::UI::Shared::Services
