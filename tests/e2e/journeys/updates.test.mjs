@@ -52,6 +52,56 @@ async function waitForWindow(state, what, timeoutMs = 60000) {
   }
 }
 
+// Map and unmap events of the top-level windows, as xev reports them while it runs. A window that is
+// shown for only a moment on a busy machine can slip between two polls of its state; its events
+// cannot.
+function watchTopLevelWindows() {
+  const watcher = spawn('xev', ['-root', '-event', 'substructure'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const events = [];
+  let pending = '';
+  watcher.stdout.on('data', (chunk) => {
+    pending += chunk;
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines) {
+      const match = /^(MapNotify|UnmapNotify) event/.exec(line);
+      if (match) events.push({ kind: match[1], at: Date.now(), window: null });
+      const window = /\bwindow (0x[0-9a-f]+)/.exec(line);
+      if (window && events.length && events.at(-1).window === null && /^\s/.test(line)) {
+        events.at(-1).window = Number.parseInt(window[1], 16);
+      }
+    }
+  });
+  started.push(watcher);
+  return events;
+}
+
+// The X id of the client's main window, once it exists in any map state.
+async function windowId(timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const { stdout } = await run('xwininfo', ['-name', WINDOW_TITLE]);
+      const id = /Window id: (0x[0-9a-f]+)/.exec(stdout);
+      if (id) return Number.parseInt(id[1], 16);
+    } catch {
+      // not there yet
+    }
+    if (Date.now() > deadline) throw new Error('timed out waiting for the window to exist');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+async function waitForEvent(events, kind, window, after, what, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const event = events.find((e) => e.kind === kind && e.window === window && e.at >= after);
+    if (event) return event.at;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 beforeEach(async () => {
   await devServer.reset();
 });
@@ -87,10 +137,12 @@ describe('a start at login', () => {
   it('hides the window after it appeared, and a second launch shows it', async () => {
     // The window of an earlier client must be gone first: windows are found by their title.
     await waitForWindow(null, 'no window of an earlier client', 10000);
+    const events = watchTopLevelWindows();
     const startedAt = Date.now();
     const first = launch(['--started-at-login']);
-    const shownAt = await waitForWindow('IsViewable', 'the window to appear');
-    const hiddenAt = await waitForWindow('IsUnMapped', 'the window to hide', 10000);
+    const window = await windowId();
+    const shownAt = await waitForEvent(events, 'MapNotify', window, startedAt, 'the window to appear');
+    const hiddenAt = await waitForEvent(events, 'UnmapNotify', window, shownAt, 'the window to hide');
     assert.ok(hiddenAt - startedAt >= 500, 'hidden no sooner than 500 ms after the start');
     console.log(`window seen ${shownAt - startedAt} ms after the start, hidden ${hiddenAt - shownAt} ms later`);
 
