@@ -126,6 +126,17 @@ export async function waitForElement(session, selector) {
   return session.find(selector);
 }
 
+// The dev server's one visible event; the menu adds its link after its first render, which moves
+// the links below it.
+const MENU_EVENT_LINK = '.nav-menu a[href="annual-meeting"]';
+
+// Clicks a link of the navigation menu once the menu has its late entries: a click aimed while the
+// event link is inserted would land on whatever has moved under the pointer.
+export async function clickMenuLink(session, href) {
+  await waitForElement(session, MENU_EVENT_LINK);
+  await (await waitForElement(session, `.nav-menu a[href="${href}"]`)).click();
+}
+
 // A journey's hooks: a fresh dev server and a signed-in member before each test, the client
 // closed after it. `current` is the test's session holder ({ session }).
 export function signedInJourney({ beforeEach, afterEach }, current) {

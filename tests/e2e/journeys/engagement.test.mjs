@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { CLIENT_KEYRING, devServer, signedInJourney, startClient, waitForElement } from '../client.mjs';
+import { clickMenuLink, CLIENT_KEYRING, devServer, signedInJourney, startClient, waitForElement } from '../client.mjs';
 
 const ENTER = 'POST /api/v1/contests/{contestKey}/enter';
 const QUESTION = 'What are the first-line treatments for community-acquired pneumonia?';
@@ -26,7 +26,7 @@ async function signOutOfTheKeyring() {
 describe('the event page', () => {
   it('opens from the menu and sends its sample question to the chat', async () => {
     client.session = await startClient();
-    await (await waitForElement(client.session, '.nav-menu a[href="annual-meeting"]')).click();
+    await clickMenuLink(client.session, 'annual-meeting');
     await waitForElement(client.session, '[data-scope="event-page"] .event-card__question');
     assert.equal(await path(), '/annual-meeting');
 

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, startClient } from '../client.mjs';
+import { clickMenuLink, devServer, startClient } from '../client.mjs';
 import { clearKeyring, KEYS, keyring, seedSession } from './memberSession.mjs';
 
 const REFRESH = 'POST /api/v1/auth/refresh';
@@ -82,7 +82,7 @@ describe('a stored session', () => {
     session = await startClient();
     await waitForElement('[data-scope="chat"], [data-scope="agreement"]');
     for (const link of ['settings', 'resources']) {
-      await (await waitForElement(`.nav-menu a[href="${link}"]`)).click();
+      await clickMenuLink(session, link);
       await waitForElement('[data-scope="agreement"]');
       assert.equal(await path(), '/agreement');
     }

@@ -6,7 +6,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, seedKeyring, startClient, writePreferences } from '../client.mjs';
+import { clickMenuLink, devServer, seedKeyring, startClient, writePreferences } from '../client.mjs';
 
 const SERVICE = 'org.velmora.Client';
 const SCHEMA = 'org.velmora.Client.Secret';
@@ -69,7 +69,7 @@ describe('the navigation menu', () => {
     assert.equal(await text('.nav-menu__recent-title'), 'Heart failure guideline' + (await text('.nav-menu__recent-page')));
 
     await markDocument();
-    await (await waitForElement('.sidebar nav a[href="settings"]')).click();
+    await clickMenuLink(session, 'settings');
     await waitForElement('[data-scope="settings"]');
     assert.equal(await location(), '/settings');
     assert.ok(await session.execute('return document.querySelector(".sidebar nav a[href=settings]").classList.contains("active")'));
@@ -91,7 +91,7 @@ describe('the language selector', () => {
     const issued = await seedSession('member');
     session = await startClient();
     await waitForElement('[data-scope="chat"]', 30000);
-    await (await waitForElement('.sidebar nav a[href="settings"]')).click();
+    await clickMenuLink(session, 'settings');
     await waitForElement('[data-scope="settings"]');
     await (await waitForElement('select.language-selector__select option[value="ar"]')).click();
 
