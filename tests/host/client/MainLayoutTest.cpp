@@ -93,19 +93,36 @@ TEST_F(MainLayoutTest, ASignedOutStartLoadsTheStateAndDoesNothingElse) {
     EXPECT_TRUE(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).empty());
 }
 
-TEST_F(MainLayoutTest, TheMemberSigningOutEmptiesThePagesSessionStorage) {
-    rig.StoreSession(MakeToken(R"("sub":"u1")"));
-    Open();
-    auto& page = *rig.Page;
-    rig.Hub->NotifyAuthenticationChanged();
-    page.RunUntilIdle();
-    EXPECT_TRUE(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).empty());
+// The page's session storage belongs to the member shown: a question they asked once their
+// session had ended waits for their next sign-in. Storage that could not be bound to them is
+// emptied when they sign out.
+TEST_F(MainLayoutTest, AtSignOutThePagesStorageStaysWithTheBoundMemberOrIsEmptied) {
+    const std::pair<bool, std::size_t> cases[] = {{true, 0u}, {false, 1u}};
+    for (const auto& [bindable, clears] : cases) {
+        SCOPED_TRACE(bindable);
+        auto& bind = rig.Js->Setup(std::string(Names::ScriptFunctions::BindStorageToUser));
+        if (bindable)
+            bind.Returns(false);
+        else
+            bind.Fails("no storage");
+        rig.StoreSession(MakeToken(R"("sub":"u1")"));
+        auto layout = Open();
+        auto& page = *rig.Page;
+        rig.Hub->NotifyAuthenticationChanged();
+        page.RunUntilIdle();
+        const auto clearsBefore = rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).size();
+        const auto binds = rig.Js->CallsTo(Names::ScriptFunctions::BindStorageToUser);
+        ASSERT_FALSE(binds.empty());
+        EXPECT_EQ(binds.back().Argument<std::string>(0), "u1");
 
-    rig.SignOut();
-    rig.Hub->NotifyAuthenticationChanged();
-    page.RunUntilIdle();
-    EXPECT_EQ(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).size(), 1u);
-    EXPECT_EQ(page.TryFind(".sidebar"), nullptr);
+        rig.SignOut();
+        rig.Hub->NotifyAuthenticationChanged();
+        page.RunUntilIdle();
+        EXPECT_EQ(rig.Js->CallsTo(Names::ScriptFunctions::ClearStorage).size(),
+                  clearsBefore + clears);
+        EXPECT_EQ(page.TryFind(".sidebar"), nullptr);
+        page.Remove(*layout);
+    }
 }
 
 TEST_F(MainLayoutTest, ASignedInStartRefreshesTheSessionTwiceAndRegistersTheFocusCallbackOnce) {

@@ -1,5 +1,7 @@
 #include "host/components/layout/MainLayout.h"
 
+#include <utility>
+
 #include "components/RenderTreeBuilder.h"
 #include "host/HostComposition.h"
 #include "host/HostRoutes.h"
@@ -79,13 +81,14 @@ Runtime::Task<> MainLayout::OnParametersSetAsync() {
     if (signedIn_) {
         co_await LoadSessionInfo();
     } else {
-        co_await ClearPageStorageAsync();
+        co_await ReleasePageStorageAsync();
     }
     StateHasChanged();
 }
 
 Runtime::Task<> MainLayout::LoadSessionInfo() {
     if (!signedIn_) co_return;
+    co_await BindPageStorageAsync();
     try {
         co_await AuthService->RefreshTokenAsync(false);
         DataTransfer->NotifyUnreadAnnouncementsChanged();
@@ -106,15 +109,32 @@ Runtime::Task<> MainLayout::OnAuthenticationChangedAsync() {
         const bool signedOut = signedIn_ && !signedIn;
         signedIn_ = signedIn;
         if (signedIn_) co_await LoadSessionInfo();
-        if (signedOut) co_await ClearPageStorageAsync();
+        if (signedOut) co_await ReleasePageStorageAsync();
         co_await InvokeAsync([this] { StateHasChanged(); });
     } catch (...) {
     }
 }
 
-// What the member kept in the page's session storage (a question asked while signed out, its
-// thread) must not reach whoever signs in next.
-Runtime::Task<> MainLayout::ClearPageStorageAsync() {
+// What the page keeps in its session storage (a question asked when the session had ended, its
+// thread) belongs to the member shown: bound to them, it comes back when they sign in again and
+// is dropped when another member signs in.
+Runtime::Task<> MainLayout::BindPageStorageAsync() {
+    if (pageStorageBound_) co_return;
+    try {
+        const std::string userId = co_await AuthService->GetUserIdAsync();
+        if (userId.empty()) co_return;
+        co_await PageStorage->BindToUserAsync(userId);
+        pageStorageBound_ = true;
+    } catch (...) {
+        // Unbound, the storage is emptied when the member signs out.
+    }
+}
+
+// A member signs out: storage that could not be bound to them is emptied, so that nothing of
+// theirs reaches whoever signs in next.
+Runtime::Task<> MainLayout::ReleasePageStorageAsync() {
+    const bool bound = std::exchange(pageStorageBound_, false);
+    if (bound) co_return;
     try {
         co_await PageStorage->ClearAsync();
     } catch (...) {

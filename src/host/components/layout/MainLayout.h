@@ -72,12 +72,14 @@ private:
     Runtime::Task<> LoadSessionInfo();
     Runtime::Task<> SyncLanguageFromServerAsync();
     Runtime::Task<> OnAuthenticationChangedAsync();
-    Runtime::Task<> ClearPageStorageAsync();
+    Runtime::Task<> BindPageStorageAsync();
+    Runtime::Task<> ReleasePageStorageAsync();
     Runtime::Task<> RegisterFocusCallbackAsync();
 
     std::string articleClass_{ArticleClass};
     bool signedIn_ = false;
     bool focusCallbackRegistered_ = false;
+    bool pageStorageBound_ = false;
     std::optional<Velmora::Components::CallbackReference<MainLayout>> callbackReference_;
     Runtime::EventSubscription locationChanged_;
     Runtime::EventSubscription authenticationChanged_;
