@@ -72,6 +72,7 @@ void ChatInput::Clear() {
 
 void ChatInput::SetSending(bool sending) {
     isSending_ = sending;
+    if (sending) ++answersStarted_;
     StateHasChanged();
 }
 
@@ -110,6 +111,7 @@ Runtime::Task<> ChatInput::SendMessageAsync() {
     isSending_ = true;
     isSubmitting_ = true;
     uploadNotice_.reset();
+    const int answersBefore = answersStarted_;
     co_await RenderAsync();
     std::exception_ptr failure;
     try {
@@ -128,7 +130,11 @@ Runtime::Task<> ChatInput::SendMessageAsync() {
         failure = std::current_exception();
     }
     isSubmitting_ = false;
-    isSending_ = false;
+    // This send's own answer starts once; an answer started after it (a suggestion or a workflow
+    // sent while it streamed) is still streaming when the owner's last word is "sending", and the
+    // box stays locked until that answer ends.
+    const bool newerAnswerStreams = !failure && isSending_ && answersStarted_ - answersBefore > 1;
+    isSending_ = newerAnswerStreams;
     co_await RenderAsync();
     if (failure) std::rethrow_exception(failure);
 }

@@ -121,6 +121,7 @@ private:
     std::vector<ImagePtr> attachedImages_;
     bool isSending_ = false;
     bool isSubmitting_ = false;
+    int answersStarted_ = 0;  // the owner's SetSending(true) calls
     bool showRecordingOverlay_ = false;
     std::optional<std::string> uploadNotice_;
     Velmora::Components::ElementReference textAreaElement_;

@@ -36,7 +36,10 @@ protected:
             .Returns(Runtime::Base64::Encode(std::string_view("\xff\xd8\xff jpeg")));
         return page->Render<ChatInput>([this](ChatInput& input) {
             input.OnSend = Components::EventCallback<ChatInput::MessagePtr>(
-                [this](ChatInput::MessagePtr message) { sent.push_back(message); });
+                [this](ChatInput::MessagePtr message) {
+                    sent.push_back(message);
+                    if (whileSending) whileSending();
+                });
         });
     }
 
@@ -65,6 +68,7 @@ protected:
 
     std::uint64_t module = 0;
     std::vector<ChatInput::MessagePtr> sent;
+    std::function<void()> whileSending;  // what the owner does with a sent message
 };
 
 TEST_F(ChatInputTest, SendsTheTextCutToItsLimitOrNothingWhenThereIsNothingToSend) {
@@ -114,6 +118,39 @@ TEST_F(ChatInputTest, AnAnswerInProgressLocksTheBoxAndRefusesASend) {
     page->RunUntilIdle();
     EXPECT_FALSE(page->Find(".chat-input__text").HasAttribute("readonly"));
     EXPECT_EQ(page->TryFind(".chat-input__spinner"), nullptr);
+}
+
+// What the owner reports while the box's send runs decides the lock after it: the send's own
+// answer ends or is left in progress (unlocked, so that the member can go on), or a newer answer
+// (a suggestion or a workflow sent meanwhile) still streams (locked until it ends).
+TEST_F(ChatInputTest, AfterItsSendTheBoxStaysLockedOnlyWhileANewerAnswerStreams) {
+    auto input = RenderInput();
+    struct Case {
+        std::vector<bool> OwnerReports;
+        bool Fails;
+        bool Locked;
+    } cases[] = {
+        {{}, false, false},
+        {{true, false}, false, false},
+        {{true}, false, false},
+        {{true, false, true}, false, true},
+        {{true, false, true, false}, false, false},
+        {{true, false, true}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.OwnerReports) + (c.Fails ? " failing" : ""));
+        whileSending = [&] {
+            for (const bool sending : c.OwnerReports) input->SetSending(sending);
+            if (c.Fails) throw std::runtime_error("the send failed");
+        };
+        Type("question");
+        page->Submit(page->Find("form.chat-input"));
+        page->RunUntilIdle();
+        EXPECT_EQ(page->Find(".chat-input__text").HasAttribute("readonly"), c.Locked);
+        EXPECT_EQ(input->IsSending(), c.Locked);
+        (void)input->InvokeAsync([&] { input->SetSending(false); });
+        page->RunUntilIdle();
+    }
 }
 
 TEST_F(ChatInputTest, ChoosingAFileReplacesTheAttachmentAndChecksTypeAndSize) {
