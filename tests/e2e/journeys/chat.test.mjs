@@ -1,9 +1,11 @@
 // The chat conversation in the real client against the dev server: a streamed answer arriving
-// piece by piece, and a stream the server breaks off.
+// piece by piece, a stream the server breaks off, a second question while an answer streams, a
+// question asked after the session ended, and the thread history.
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
 import { devServer, signedInJourney, startClient, waitForElement } from '../client.mjs';
+import { clearKeyring, MEMBER_PASSWORD, signIn } from './memberSession.mjs';
 
 const TEXT_AREA = '[data-scope="chat"] .chat-input__text';
 const STREAMING = 'velmora-markdown[streaming="true"]';
@@ -64,5 +66,139 @@ describe('a stream the server breaks off', () => {
       'const m = document.querySelector(\'velmora-markdown[streaming="false"]\'); return m ? m.getAttribute("text") : null;');
     assert.ok(partial && partial.length > 0, 'the partial answer stays');
     assert.equal(await streamingText(session), null);
+  });
+});
+
+// --- Threads and the history dialog ---
+
+const texts = (selector) =>
+  client.session.execute('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', [selector]);
+const click = async (selector) => (await waitForElement(client.session, selector)).click();
+const rowTitles = () => texts('.thread-history__row-title');
+const historyRow = (threadId) => `.thread-history__row:has(.thread-history__open[data-thread-id="${threadId}"])`;
+const dialogOpen = () =>
+  client.session.execute('return document.getElementById("thread-history-modal")?.open === true');
+
+async function openHistory() {
+  await click('.chat-header__history');
+  await client.session.waitFor('the history dialog', dialogOpen);
+  await waitForElement(client.session, '.thread-history__row-title');
+}
+
+// Opens the thread through the history dialog and waits until its last message shows.
+async function openThread(threadId, lastText) {
+  await openHistory();
+  await click(`.thread-history__open[data-thread-id="${threadId}"]`);
+  await client.session.waitFor('the dialog to close', async () => !(await dialogOpen()));
+  await client.session.waitFor(`thread ${threadId}`, async () =>
+    (await texts('.chat-message')).some((text) => text.includes(lastText)));
+}
+
+describe('a second question while an answer streams', () => {
+  const FIRST = 'Which antibiotic for an adult with a chest infection?';
+  const SECOND = 'Suggest an antibiotic for these details';  // the sample workflow's message
+
+  // The filed answers' texts, oldest first.
+  const filedAnswers = () =>
+    client.session.execute(`return [...document.querySelectorAll('velmora-markdown[streaming="false"]')]
+      .map((m) => m.getAttribute('text') ?? '');`);
+
+  it('files the first answer as it stood, ignores its late items and completes the second', async () => {
+    await devServer.stream({ paceMs: 100, stopAfterItems: -1 });
+    client.session = await startClient();
+    const session = client.session;
+    await openThread(4, 'That depends on the patient.');
+    const [workflowAnswer] = await filedAnswers();
+
+    await (await waitForElement(session, TEXT_AREA)).sendKeys(`${FIRST}\uE007`);
+    await session.waitFor('the first answer to stream', async () =>
+      ((await streamingText(session)) ?? '').includes('Here is'));
+    // The workflow form of the earlier answer sends while the box is locked.
+    await click('form.md-workflow button[type="submit"]');
+    // The first stream still runs to its end meanwhile; the box stays locked all along.
+    let unlockedWhileStreaming = false;
+    await session.waitFor('the second answer to end', async () => {
+      const streaming = (await streamingText(session))?.startsWith(`**${SECOND}**`);
+      if (streaming && !(await isLocked(session))) unlockedWhileStreaming = true;
+      const answers = await filedAnswers();
+      return answers.length === 3 && answers[2].startsWith(`**${SECOND}**`);
+    }, 20000);
+    assert.equal(unlockedWhileStreaming, false, 'the box stays locked while the second answer streams');
+
+    const [kept, partial, second] = await filedAnswers();
+    assert.equal(kept, workflowAnswer);
+    const body = second.slice(`**${SECOND}**`.length);
+    const whole = `**${FIRST}**${body}`;
+    assert.ok(partial.startsWith(`**${FIRST}**`) && whole.startsWith(partial), 'the first answer keeps what arrived');
+    assert.ok(partial.length < whole.length, 'the first answer stays partial');
+    assert.match(body, /Renal Dosing Handbook/);
+    // The first stream ran to its end before the second, so its extra message came too late.
+    assert.deepEqual(await texts('.refinement-chip__text'), ['Refine: make it shorter']);
+    assert.equal(await streamingText(session), null);
+    assert.equal(await isLocked(session), false);
+    assert.equal((await devServer.requests())['POST /api/v1/chat/send'], 2);
+  });
+});
+
+describe('a question asked after the session ended', () => {
+  it('keeps the question through the sign-in and reopens its thread', async () => {
+    const QUESTION = 'Does the dose change with dialysis?';
+    client.session = await startClient();
+    const session = client.session;
+    await openThread(2, 'Start low and go slow.');
+
+    await clearKeyring();
+    await (await waitForElement(session, TEXT_AREA)).sendKeys(`${QUESTION}\uE007`);
+    await waitForElement(session, '[data-scope=login] form');
+    assert.equal(await session.execute('return location.pathname'), '/login');
+
+    await signIn(session, 'member', MEMBER_PASSWORD);
+    await session.waitFor('the kept question in the box', async () =>
+      (await session.execute('return document.querySelector(arguments[0])?.value', [TEXT_AREA])) === QUESTION);
+    await session.waitFor('the thread of the question', async () =>
+      (await texts('.chat-message')).some((text) => text.includes('Start low and go slow.')));
+    assert.equal((await devServer.requests())['POST /api/v1/chat/send'] ?? 0, 0);
+  });
+});
+
+describe('the thread history', () => {
+  // `&?#/`, spaces and non-ASCII letters must reach the server as they were typed.
+  const NEW_TITLE = 'Nieren & Leber? #2/3 Dosis für Ältere';
+  const SEARCH = '& Leber? #2/3 Dosis für Ä';
+
+  it('pages, renames, searches and deletes the open thread', async () => {
+    client.session = await startClient();
+    const session = client.session;
+    await openThread(2, 'Start low and go slow.');
+
+    await openHistory();
+    for (const expected of [20, 40, 45]) {
+      await session.waitFor(`${expected} threads`, async () => (await rowTitles()).length === expected);
+      if (expected < 45) await click('.thread-history__load-more:not([disabled])');
+    }
+    assert.equal(new Set(await rowTitles()).size, 45, 'no thread twice');
+    assert.equal(await session.execute('return document.querySelector(".thread-history__load-more")'), null);
+
+    await click(`${historyRow(3)} .thread-history__rename`);
+    const input = await waitForElement(session, '.thread-history__rename-input');
+    await input.clear();
+    await input.sendKeys(NEW_TITLE);
+    await click('.thread-history__rename-save');
+    await session.waitFor('the new title', async () =>
+      (await texts(`${historyRow(3)} .thread-history__row-title`))[0] === NEW_TITLE);
+    assert.equal((await rowTitles()).length, 45, 'the pages loaded stay loaded');
+
+    await (await waitForElement(session, '.thread-history__search-input')).sendKeys(SEARCH);
+    await session.waitFor('the search result', async () =>
+      JSON.stringify(await rowTitles()) === JSON.stringify([NEW_TITLE]));
+    await click('.thread-history__search-clear');
+    await session.waitFor('the whole history again', async () => (await rowTitles()).length === 45);
+
+    await click(`${historyRow(2)} .thread-history__delete`);
+    await session.waitFor('the deleted thread to go', async () =>
+      (await session.execute(`return document.querySelector('${historyRow(2)}')`)) === null);
+    await session.waitFor('a new conversation', async () =>
+      (await texts('.chat-message')).length === 0 && (await texts('.chat-welcome')).length === 1);
+    assert.equal((await rowTitles()).length, 44);
   });
 });

@@ -1,7 +1,8 @@
-// The client's session in the test keyring: read, cleared, or stored as a sign-in would have.
+// The client's session in the test keyring: read, cleared, or stored as a sign-in would have;
+// and the login form filled in and sent.
 import { execFile } from 'node:child_process';
 
-import { CLIENT_KEYRING, readKeyring } from '../client.mjs';
+import { CLIENT_KEYRING, readKeyring, waitForElement } from '../client.mjs';
 
 export { seedSession } from '../client.mjs';
 
@@ -18,4 +19,13 @@ export async function clearKeyring() {
     await new Promise((resolve) =>
       execFile('secret-tool', ['clear', 'service', CLIENT_KEYRING.service, 'key', key], () => resolve()));
   }
+}
+
+// The sample member's password on the dev server.
+export const MEMBER_PASSWORD = 'Velmora-dev-1';
+
+export async function signIn(session, userName, password) {
+  await (await waitForElement(session, '#username')).sendKeys(userName);
+  await (await waitForElement(session, '#password')).sendKeys(password);
+  await (await waitForElement(session, 'button[type=submit]')).click();
 }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
 import { clickMenuLink, devServer, startClient } from '../client.mjs';
-import { clearKeyring, KEYS, keyring, seedSession } from './memberSession.mjs';
+import { clearKeyring, KEYS, keyring, MEMBER_PASSWORD, seedSession, signIn as signInAs } from './memberSession.mjs';
 
 const REFRESH = 'POST /api/v1/auth/refresh';
 
@@ -21,11 +21,7 @@ const path = () => session.execute('return location.pathname');
 const waitForPath = (expected) =>
   session.waitFor(`the address ${expected}`, async () => (await path()) === expected);
 
-async function signIn(userName, password) {
-  await (await waitForElement('#username')).sendKeys(userName);
-  await (await waitForElement('#password')).sendKeys(password);
-  await (await waitForElement('button[type=submit]')).click();
-}
+const signIn = (userName, password) => signInAs(session, userName, password);
 
 async function refreshCount() {
   return (await devServer.requests())[REFRESH] ?? 0;
@@ -47,7 +43,7 @@ describe('a first start', () => {
     await waitForElement('[data-scope=login] form');
     assert.equal(await path(), '/login');
 
-    await signIn('member', 'Velmora-dev-1');
+    await signIn('member', MEMBER_PASSWORD);
     await waitForPath('/');
     await waitForElement('.page .sidebar');
     const stored = await keyring();
