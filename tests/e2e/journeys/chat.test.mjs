@@ -157,6 +157,7 @@ describe('a question asked after the session ended', () => {
       (await session.execute('return document.querySelector(arguments[0])?.value', [TEXT_AREA])) === QUESTION);
     await session.waitFor('the thread of the question', async () =>
       (await texts('.chat-message')).some((text) => text.includes('Start low and go slow.')));
+    assert.ok(!(await texts('.user-bubble__text')).includes(QUESTION), 'the question waits in the box, unsent');
     assert.equal((await devServer.requests())['POST /api/v1/chat/send'] ?? 0, 0);
   });
 });
