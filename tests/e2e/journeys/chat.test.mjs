@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, signedInJourney, startClient, waitForElement } from '../client.mjs';
+import { devServer, readPreferences, signedInJourney, startClient, waitForElement } from '../client.mjs';
 import { clearKeyring, MEMBER_PASSWORD, signIn } from './memberSession.mjs';
 
 const TEXT_AREA = '[data-scope="chat"] .chat-input__text';
@@ -50,6 +50,9 @@ describe('asking in a new conversation', () => {
     const chips = await session.findAll('[data-scope="chat-message-list"] .progress-strip__chip');
     assert.equal(chips.length, 2);
     assert.equal((await devServer.requests())['POST /api/v1/chat/send'], 1);
+    // The state stored when the answer started belongs to the new conversation, not yet a thread.
+    const stored = (await readPreferences())?.['Velmora.UiState'] ?? '';
+    assert.match(stored, /"ThreadId":null/);
   });
 });
 
