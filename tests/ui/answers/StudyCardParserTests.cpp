@@ -204,7 +204,8 @@ TEST(StudyCardParserTest, CleansSegments) {
 TEST(StudyCardParserTest, KeepsCharactersBeyondTheBasicPlaneAndMalformedBytes) {
     const EdgeCase cases[] = {
         {"emoji before and inside the cards",
-         "😀😀 intro 𝔸\n**Q1:** 🧪 why?\n**A1:** 🎉 done 😀\n**Q2:** 𝔸𝔹\n**A2:** "
+         "😀😀 intro 𝔸\n**Q1:** 🧪 why?\n**A1:** 🎉 done 😀\n**Q2:** "
+         "𝔸𝔹\n**A2:** "
          "答 "
          "😀",
          {{"🧪 why?", "🎉 done 😀"}, {"𝔸𝔹", "答 😀"}}},
@@ -225,10 +226,14 @@ std::string Repeat(const std::string& piece, std::size_t totalBytes) {
     return text;
 }
 
-TEST(StudyCardParserTest, EndsQuicklyOnAdversarialInput) {
+// The marker search has a work limit; a search that reaches it yields no cards at all. Each
+// adversarial text ends in one well-formed card, so a parse that ran into the limit shows as an
+// empty result instead of depending on how fast this machine is.
+TEST(StudyCardParserTest, AdversarialInputStaysWithinTheWorkLimit) {
     constexpr std::size_t Size = 200 * 1024;
+    const std::string closingCard = "\n**Question:** last question\n**Answer:** last answer\n";
     const std::string inputs[] = {
-        Repeat("Question Answer Respuesta ", Size),
+        "Intro " + Repeat("Question Answer Respuesta ", Size),
         Repeat("**Question 1 ", Size),
         Repeat("**", Size),
         Repeat("* ", Size),
@@ -239,15 +244,9 @@ TEST(StudyCardParserTest, EndsQuicklyOnAdversarialInput) {
         Repeat("**Q:** a" + Repeat("*", 500) + "\n**A:** b" + Repeat("\n \t", 500) + "\n", Size),
     };
     for (const auto& input : inputs) {
-        const auto started = std::chrono::steady_clock::now();
-        const auto cards = StudyCardParser::Parse(input);
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        EXPECT_LT(elapsed, std::chrono::seconds(2)) << input.substr(0, 40);
-        if (input.starts_with("**Q:**")) {
-            EXPECT_FALSE(cards.empty());
-        } else {
-            EXPECT_TRUE(cards.empty()) << input.substr(0, 40);
-        }
+        const auto cards = StudyCardParser::Parse(input + closingCard);
+        ASSERT_FALSE(cards.empty()) << input.substr(0, 40);
+        EXPECT_EQ(cards.back().Answer, "last answer") << input.substr(0, 40);
     }
 }
 
