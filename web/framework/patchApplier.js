@@ -1,4 +1,4 @@
-import { NodeKind, Op } from './protocol.js';
+import { AttributeAppendHook, NodeKind, Op } from './protocol.js';
 
 const SVG_NAMESPACE = 'http://www.w3.org/2000/svg';
 const nodeIdKey = Symbol('velmora.nodeId');
@@ -67,7 +67,7 @@ export class PatchApplier {
         case Op.AppendAttribute: {
           const element = this.require(next());
           const name = next();
-          element.setAttribute(name, (element.getAttribute(name) ?? '') + next());
+          appendToAttribute(element, name, next());
           break;
         }
         case Op.SetText: {
@@ -252,6 +252,13 @@ function detach(nodes) {
     return;
   }
   for (const node of nodes) node.remove();
+}
+
+// An element that keeps a growing value itself takes the piece; any other gets the whole value
+// set again.
+function appendToAttribute(element, name, suffix) {
+  if (element[AttributeAppendHook]?.(name, suffix) === true) return;
+  element.setAttribute(name, (element.getAttribute(name) ?? '') + suffix);
 }
 
 function setProperty(element, name, value) {

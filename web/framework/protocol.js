@@ -23,6 +23,11 @@ export const Op = Object.freeze({
   SetTitle: 12, // text
 });
 
+// The method under which an element takes appends to its attributes itself:
+// element[AttributeAppendHook](name, piece) answers true when it took the piece; the applier
+// then leaves the attribute as it is. Registered globally, so every copy of this module agrees.
+export const AttributeAppendHook = Symbol.for('velmora.appendToAttribute');
+
 export const NodeKind = Object.freeze({
   Element: 1, // [1, id, tag, attributes, children, handlers, properties]
   Text: 2, // [2, id, text]

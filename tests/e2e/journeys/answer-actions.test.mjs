@@ -47,7 +47,7 @@ describe('an answer', () => {
     const tab = (n) => `.answer-modes__tab:nth-of-type(${n})`;
     await click(tab(2));
     await client.session.waitFor('the key takeaways', async () =>
-      (await client.session.execute('return document.querySelector("velmora-markdown")?.getAttribute("text") ?? ""')).includes('Key takeaways'));
+      (await client.session.execute('return document.querySelector("velmora-markdown")?.text ?? ""')).includes('Key takeaways'));
     await click(tab(1));
     await click(tab(2));
     await client.session.waitFor('the selected tab', async () =>

@@ -2,9 +2,10 @@
 // test: run it through run-e2e.sh by hand). In the client's own page (the login page is enough:
 // the bundle defines the Markdown element), an answer element is filled with an answer of
 // 1,000 or 50,000 characters made of paragraphs with citations, then 2,000 deltas of four
-// characters are appended to its text as the patch applier appends to an attribute. Two figures
-// per length:
-// - work per delta: the attribute append, the element's render of the open block and the
+// characters are appended to its text as the patch applier appends to an attribute (handed to
+// the element's append hook when it has one, else the whole value set again). Two figures per
+// length:
+// - work per delta: the append, the element's render of the open block and the
 //   style and layout it causes, run back to back (the element's frame callback called at once);
 //   the total over all deltas divided by their number, since the page clock is coarse;
 // - latency per delta: from the append to the laid-out element after the element's own frame
@@ -40,8 +41,12 @@ function pageBenchmark(tag, finalLength, deltas, latencySamples) {
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   return (async () => {
     await frame();
-    // The patch applier's attribute append: the old value read back and the delta added.
-    const append = (i) => element.setAttribute('text', (element.getAttribute('text') ?? '') + delta(i));
+    // The patch applier's attribute append: the piece handed to the element if it takes it,
+    // otherwise the old value read back, the delta added and the whole value set.
+    const hook = Symbol.for('velmora.appendToAttribute');
+    const append = (i) => {
+      if (element[hook]?.('text', delta(i)) !== true) element.setAttribute('text', (element.getAttribute('text') ?? '') + delta(i));
+    };
     const started = performance.now();
     for (let i = 0; i < deltas; i += 1) {
       append(i);

@@ -24,7 +24,7 @@ async function ask(question) {
 const streamingText = (session) =>
   session.execute(
     `const m = document.querySelector(arguments[0]);
-     return m ? (m.getAttribute('text') ?? '') + (m.getAttribute('tail') ?? '') : null;`,
+     return m ? m.text + (m.getAttribute('tail') ?? '') : null;`,
     [STREAMING],
   );
 
@@ -66,7 +66,7 @@ describe('a stream the server breaks off', () => {
     assert.ok(notice.length > 0);
     assert.equal(await isLocked(session), false);
     const partial = await session.execute(
-      'const m = document.querySelector(\'velmora-markdown[streaming="false"]\'); return m ? m.getAttribute("text") : null;');
+      'const m = document.querySelector(\'velmora-markdown[streaming="false"]\'); return m ? m.text : null;');
     assert.ok(partial && partial.length > 0, 'the partial answer stays');
     assert.equal(await streamingText(session), null);
   });
@@ -104,7 +104,7 @@ describe('a second question while an answer streams', () => {
   // The filed answers' texts, oldest first.
   const filedAnswers = () =>
     client.session.execute(`return [...document.querySelectorAll('velmora-markdown[streaming="false"]')]
-      .map((m) => m.getAttribute('text') ?? '');`);
+      .map((m) => m.text);`);
 
   it('files the first answer as it stood, ignores its late items and completes the second', async () => {
     await devServer.stream({ paceMs: 100, stopAfterItems: -1 });

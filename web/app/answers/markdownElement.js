@@ -2,13 +2,18 @@
 // streams, `text` only grows (the part the message item will not change any more) and `tail` is
 // the cleaned rest; finished blocks of `text` are rendered once and kept, only the open block is
 // parsed and sanitised again, at most once per animation frame. A finished answer is rendered
-// whole. Tags become elements made with DOM calls: citations open the viewer through the chat's
-// bridge, drug mentions open the drug dialog, figures show their annotations as text, workflow
-// blocks send their answers as the next message.
+// whole. The patch applier hands appends to `text` to the element (its attribute-append hook)
+// instead of setting the whole attribute again: the `text` property is the element's text, the
+// attribute only the value last set (docs/component-protocol.md). Tags become elements made
+// with DOM calls: citations open the viewer through the chat's bridge, drug mentions open the
+// drug dialog, figures show their annotations as text, workflow blocks send their answers as the
+// next message.
+import { AttributeAppendHook } from '../../framework/protocol.js';
 import { nameOf } from '../names.js';
 import { PLACEHOLDER, sourceKey } from './answerTags.js';
 import { drugSummary } from './drugSummary.js';
 import { renderMarkdown } from './markdownRenderer.js';
+import { StreamedText } from './streamedText.js';
 
 export const TAG = nameOf('AnswerMarkdown', 'Element');
 const TEXT = nameOf('AnswerMarkdown', 'TextAttribute');
@@ -23,28 +28,6 @@ function chat(global) {
   return global.velmora?.chat ?? {};
 }
 
-// Where the finished blocks of a growing text end: after each blank line outside a code fence.
-export class BlockBoundaries {
-  constructor() {
-    this.scanned = 0;
-    this.lineStart = 0;
-    this.inFence = false;
-    this.lastBoundary = 0;
-  }
-
-  // Scans what `text` added since the last call; answers the end of the finished blocks.
-  advance(text) {
-    for (let newline = text.indexOf('\n', this.scanned); newline !== -1; newline = text.indexOf('\n', newline + 1)) {
-      const line = text.slice(this.lineStart, newline);
-      if (/^\s{0,3}(```|~~~)/.test(line)) this.inFence = !this.inFence;
-      else if (!this.inFence && line.trim() === '' && this.lineStart > this.lastBoundary) this.lastBoundary = newline + 1;
-      this.lineStart = newline + 1;
-    }
-    this.scanned = text.length;
-    return this.lastBoundary;
-  }
-}
-
 export function defineMarkdownElement(global = globalThis) {
   if (!global.customElements || global.customElements.get(TAG)) return;
 
@@ -55,24 +38,33 @@ export function defineMarkdownElement(global = globalThis) {
 
     constructor() {
       super();
-      this.finished = null;  // children are added at the first render, never in the constructor
+      this.content = new StreamedText(MARKER);
+      this.streamedView = false;  // whether the children are the streamed view of `content`
       this.scheduled = false;
       this.figureCache = new Map();
       this.addEventListener('click', (event) => this.onClick(event));
     }
 
-    reset() {
-      this.textSeen = '';
-      this.boundaries = new BlockBoundaries();
-      this.finishedUpTo = 0;
-      this.numbers = new Map();
-      this.replaceChildren();
-      this.finished = this.ownerDocument.createElement('div');
-      this.open = this.ownerDocument.createElement('div');
-      this.append(this.finished, this.open);
+    // The whole text: the attribute's last value and every piece appended since.
+    get text() {
+      return this.content.value;
     }
 
-    attributeChangedCallback() {
+    // Called by the patch applier with a piece appended to an attribute; answers whether it
+    // took it (only `text`; others are set on the attribute as usual).
+    [AttributeAppendHook](name, piece) {
+      if (name !== TEXT) return false;
+      this.content.append(piece);
+      this.schedule();
+      return true;
+    }
+
+    attributeChangedCallback(name, oldValue, value) {
+      if (name === TEXT) this.content.set(value ?? '');
+      this.schedule();
+    }
+
+    schedule() {
       if (this.scheduled) return;
       this.scheduled = true;
       global.requestAnimationFrame(() => {
@@ -81,25 +73,34 @@ export function defineMarkdownElement(global = globalThis) {
       });
     }
 
+    // Empties the element; the next streamed render starts from the text's first block.
+    reset() {
+      this.content.restart();
+      this.numbers = new Map();
+      this.replaceChildren();
+      this.finished = this.ownerDocument.createElement('div');
+      this.open = this.ownerDocument.createElement('div');
+      this.append(this.finished, this.open);
+    }
+
     get messageId() {
       const value = Number.parseInt(this.getAttribute(MESSAGE_ID) ?? '', 10);
       return Number.isSafeInteger(value) ? value : null;
     }
 
     render() {
-      const text = (this.getAttribute(TEXT) ?? '').replaceAll(MARKER, '');
       const tail = (this.getAttribute(TAIL) ?? '').replaceAll(MARKER, '');
       const streaming = this.getAttribute(STREAMING) === STREAMING_TRUE;
-      if (!this.finished || !streaming || !text.startsWith(this.textSeen)) this.reset();
-      this.textSeen = text;
-      if (streaming) {
-        const boundary = this.boundaries.advance(text);
-        if (boundary > this.finishedUpTo) {
-          this.finished.append(this.build(text.slice(this.finishedUpTo, boundary), true));
-          this.finishedUpTo = boundary;
-        }
+      // Children are made at the first render, never in the constructor.
+      if (!streaming || !this.streamedView || this.content.replaced) this.reset();
+      this.streamedView = streaming;
+      if (!streaming) {
+        this.open.replaceChildren(this.build(this.content.value.replaceAll(MARKER, '') + tail, true));
+      } else {
+        const finished = this.content.takeFinished();
+        if (finished !== '') this.finished.append(this.build(finished, true));
+        this.open.replaceChildren(this.build(this.content.open + tail, false));
       }
-      this.open.replaceChildren(this.build(text.slice(this.finishedUpTo) + tail, !streaming));
       this.dispatchEvent(new global.CustomEvent('velmora-rendered'));
     }
 

@@ -5,6 +5,8 @@ import { beforeEach, describe, it } from 'node:test';
 
 import { JSDOM } from 'jsdom';
 
+import { PatchApplier } from '../../framework/patchApplier.js';
+import { NodeKind as K, Op } from '../../framework/protocol.js';
 import { registerDrugSummary } from '../../app/answers/drugSummary.js';
 import { defineMarkdownElement, TAG } from '../../app/answers/markdownElement.js';
 import { ALLOWED_TAGS } from '../../app/answers/markdownRenderer.js';
@@ -82,6 +84,39 @@ describe('the Markdown element', () => {
     assert.equal([...target.querySelectorAll('p')].at(-1).textContent, 'Last words');
     await set(target, { streaming: 'false' });
     assert.equal(target.querySelectorAll('p').length, 3);
+  });
+
+  it('takes appends to its text from the patch applier and renders them as the whole text', async () => {
+    const applier = new PatchApplier(window.document.body);
+    const pieces = ['ond', ' block.\n\nThird <citation title="G" resource="2">q', 'uote</cita', 'tion> and', '\n\nopen'];
+    const whole = `First block.\n\nSec${pieces.join('')}`;
+    const rendered = (target) => new Promise((resolve) => target.addEventListener('velmora-rendered', resolve, { once: true }));
+    applier.apply([Op.Insert, 0, 0, [[K.Element, 1, TAG, ['streaming', 'true', 'text', 'First block.\n\nSec', 'tail', '']]]]);
+    const target = applier.getNode(1);
+    await rendered(target);
+    const first = target.querySelector('p');
+    for (const piece of pieces) {
+      applier.apply([Op.AppendAttribute, 1, 'text', piece]);
+      await rendered(target);
+    }
+    applier.apply([Op.AppendAttribute, 1, 'tail', ' words']);
+    await rendered(target);
+    assert.equal(target.getAttribute('text'), 'First block.\n\nSec', 'the attribute keeps the value last set');
+    assert.equal(target.getAttribute('tail'), ' words', 'other attributes are appended to as usual');
+    assert.equal(target.text, whole);
+    assert.equal(target.querySelector('p'), first, 'the finished block is the same node');
+
+    const reference = element();
+    await set(reference, { streaming: 'true', text: whole, tail: ' words' });
+    assert.equal(target.textContent, reference.textContent);
+    applier.apply([Op.SetAttribute, 1, 'streaming', 'false']);
+    await Promise.all([rendered(target), set(reference, { streaming: 'false' })]);
+    assert.equal(target.innerHTML, reference.innerHTML);
+
+    applier.apply([Op.SetAttribute, 1, 'streaming', 'true', Op.SetAttribute, 1, 'text', 'New\n\nanswer', Op.SetAttribute, 1, 'tail', '']);
+    await rendered(target);
+    assert.equal(target.text, 'New\n\nanswer');
+    assert.deepEqual([...target.querySelectorAll('p')].map((p) => p.textContent), ['New', 'answer']);
   });
 
   it('gives drug mentions, figures, workflows and links their actions', async () => {

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { PatchApplier, handlersOf } from '../../framework/patchApplier.js';
-import { NodeKind as K, Op } from '../../framework/protocol.js';
+import { AttributeAppendHook, NodeKind as K, Op } from '../../framework/protocol.js';
 import { createPage } from './support.mjs';
 
 function setUp() {
@@ -54,6 +54,25 @@ describe('PatchApplier', () => {
     assert.equal(root.innerHTML, '<p title="abcd" id="x">Hello</p>');
     applier.apply([Op.RemoveAttribute, 1, 'title', Op.SetText, 2, 'Bye', Op.AppendAttribute, 1, 'data-new', 'v']);
     assert.equal(root.innerHTML, '<p id="x" data-new="v">Bye</p>');
+  });
+
+  test('hands an attribute append to an element that takes it, and sets any other the usual way', () => {
+    const { root, applier } = setUp();
+    applier.apply([Op.Insert, 0, 0, [[K.Element, 1, 'p', ['data-text', 'ab', 'title', 't', 'lang', 'e']]]]);
+    const taken = [];
+    // Takes appends to data-text; answers nothing (not true) for lang.
+    applier.getNode(1)[AttributeAppendHook] = (name, piece) => {
+      if (name === 'lang') return undefined;
+      if (name !== 'data-text') return false;
+      taken.push(piece);
+      return true;
+    };
+    applier.apply([
+      Op.AppendAttribute, 1, 'data-text', 'cd', Op.AppendAttribute, 1, 'title', 'x',
+      Op.AppendAttribute, 1, 'lang', 'n', Op.AppendAttribute, 1, 'data-text', 'ef',
+    ]);
+    assert.deepEqual(taken, ['cd', 'ef']);
+    assert.equal(root.innerHTML, '<p data-text="ab" title="tx" lang="en"></p>');
   });
 
   test('sets value and checked as properties, after a select gets its options', () => {
