@@ -211,6 +211,17 @@ function writeLine(pdf, line, left, width, y) {
   }
 }
 
+// Adds the text font and, for text with CJK characters, the CJK font, under the names the runs
+// use ('text', 'cjk').
+async function embedFonts(pdf, text, loadFont) {
+  const needed = ['text', ...(CJK.test(text) ? ['cjk'] : [])];
+  const files = await Promise.all(needed.map((font) => loadFont(EXPORT_FONTS[font])));
+  needed.forEach((font, i) => {
+    pdf.addFileToVFS(`${font}.ttf`, binaryString(files[i]));
+    pdf.addFont(`${font}.ttf`, font, 'normal', 'Identity-H');
+  });
+}
+
 // A PDF of the prepared text, wrapped to the page and continued on new pages. Text the standard
 // fonts can write is written in Helvetica (no font embedded); other text in the app's export
 // fonts, embedded as subsets: `loadFont(address)` gives a font file's bytes.
@@ -228,12 +239,7 @@ export async function pdfDocument(content, loadFont = (address) => fetchFont(add
     pdf.setFont('helvetica', 'normal');
     lines = pdf.splitTextToSize(text, width);
   } else {
-    const needed = ['text', ...(CJK.test(text) ? ['cjk'] : [])];
-    const files = await Promise.all(needed.map((font) => loadFont(EXPORT_FONTS[font])));
-    needed.forEach((font, i) => {
-      pdf.addFileToVFS(`${font}.ttf`, binaryString(files[i]));
-      pdf.addFont(`${font}.ttf`, font, 'normal', 'Identity-H');
-    });
+    await embedFonts(pdf, text, loadFont);
     lines = text.split('\n').flatMap((line) => wrapLine(pdf, line, width));
   }
   let y = PDF_MARGIN;
