@@ -15,6 +15,7 @@
 #include "host/linux/AssetCatalog.h"
 #include "host/linux/BuildSettings.h"
 #include "host/linux/ComponentPageHost.h"
+#include "host/linux/FontRegistry.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
 #include "runtime/tasks/Dispatcher.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
             services->GetRequiredService<Shared::Services::AuthService>(), *services);
         auto assets = std::make_shared<Linux::AssetCatalog>();
         assets->AddAll(Web::AppPage::Files());
+        // The fonts the page embeds in its exports; a missing file was reported at registration.
+        (void)Linux::FontRegistry::AddToAssets(*assets, Linux::FontRegistry::AppFonts());
         MainPageOptions page;
         page.View.Assets = assets;
         page.View.StartPage = std::string(Linux::AppAddresses::BaseUri);

@@ -2,21 +2,26 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "host/linux/AssetCatalog.h"
 
 namespace Velmora::Host::Linux {
 
 const std::vector<AppFont>& FontRegistry::AppFonts() {
-    // fonts-dejavu-core and fonts-noto-mono (scripts/packages.apt).
+    // fonts-dejavu-core, fonts-noto-mono and fonts-droid-fallback (scripts/packages.apt). The
+    // page's PDF exports embed VelmoraSans and, for Chinese and Japanese text, VelmoraCjk.
     static const std::vector<AppFont> fonts = {
         {"VelmoraSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
         {"VelmoraMono", "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf"},
+        {"VelmoraCjk", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
     };
     return fonts;
 }
@@ -42,12 +47,23 @@ std::string_view Keep(std::string content) {
     return kept.emplace_back(std::move(content));
 }
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+// The file mapped read-only for the life of the process: its pages are read from the page cache
+// when the page fetches the font, so a font that is never fetched costs no memory.
+std::optional<std::string_view> MapWhole(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* mapped =
+        size == 0 ? nullptr : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    ::close(descriptor);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    if (mapped == nullptr) return std::string_view();
+    return std::string_view(static_cast<const char*>(mapped), size);
 }
 
 }  // namespace
@@ -57,13 +73,13 @@ std::vector<AppFont> FontRegistry::AddToAssets(AssetCatalog& assets,
     std::vector<AppFont> missing;
     std::string stylesheet;
     for (const auto& font : fonts) {
-        auto bytes = ReadWhole(font.File);
+        const auto bytes = MapWhole(font.File);
         if (!bytes) {
             missing.push_back(font);
             continue;
         }
         const std::string path = "/fonts/" + font.Alias + ".ttf";
-        assets.Add(path, Keep(std::move(*bytes)));
+        assets.Add(path, *bytes);
         stylesheet += "@font-face { font-family: \"" + font.Alias + "\"; src: url(\"" + path +
                       "\") format(\"truetype\"); font-display: block; }\n";
     }

@@ -24,8 +24,8 @@ public:
     static std::vector<AppFont> RegisterWithFontconfig(const std::vector<AppFont>& fonts);
 
     // Serves the fonts from the app's scheme: each file as /fonts/<Alias>.ttf and one stylesheet,
-    // /fonts/fonts.css, declaring each alias with @font-face. The font files are read once and
-    // kept for the life of the process. Returns the fonts whose file could not be read.
+    // /fonts/fonts.css, declaring each alias with @font-face. The font files are mapped into
+    // memory for the life of the process. Returns the fonts whose file could not be read.
     static std::vector<AppFont> AddToAssets(AssetCatalog& assets,
                                             const std::vector<AppFont>& fonts);
 

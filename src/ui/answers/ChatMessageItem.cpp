@@ -87,6 +87,13 @@ void ChatMessageItem::OnAnswerModeChanged(int mode, std::optional<std::string> t
     StateHasChanged();
 }
 
+Runtime::Task<> ChatMessageItem::ShowImageModal(std::string address) {
+    if (!imageViewer_) co_return;
+    const auto viewer = imageViewer_;
+    auto show = viewer->ShowAsync(std::move(address));
+    co_await show;
+}
+
 void ChatMessageItem::SourcesExpandedToggle() {
     sourcesExpanded_ = !sourcesExpanded_;
     StateHasChanged();
@@ -127,6 +134,7 @@ void ChatMessageItem::BuildRenderTree(RenderTreeBuilder& b) {
             RenderUserMessage(b);
         else if (IsAnswerWithText())
             RenderAnswer(b);
+        imageViewer_ = b.Component<Velmora::UI::Library::ImageViewer>();
     });
 }
 
@@ -144,8 +152,11 @@ void ChatMessageItem::RenderUserMessage(RenderTreeBuilder& b) {
             b.Element("div", {{"class", "user-bubble__images"}}, [&] {
                 for (const auto& address : *Message->ImageUrls)
                     b.Element("div", {{"class", "user-bubble__image"}}, [&] {
-                        b.Element("img",
-                                  {{"src", address}, {"alt", (*Loc)["Answers.AttachedImage"]}});
+                        b.Element(
+                            "img", {{"src", address}, {"alt", (*Loc)["Answers.AttachedImage"]}},
+                            [&] {
+                                b.OnClick([this, address] { return ShowImageModal(address); });
+                            });
                     });
             });
         if (Message->Text && !Runtime::TextTrim::IsNullOrWhiteSpace(*Message->Text))

@@ -13,6 +13,7 @@
 #include "ui/answers/CitationList.h"
 #include "ui/answers/ProgressChipStrip.h"
 #include "ui/answers/StreamingAnswerText.h"
+#include "ui/library/components/ImageViewer.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/ILocalizationService.h"
@@ -59,6 +60,10 @@ public:
     void OnAnswerModeChanged(int mode, std::optional<std::string> text);
     void SourcesExpandedToggle();
 
+    // Shows the image at `address` in the item's image viewer; nothing before the viewer is
+    // rendered. A failure of the viewer reaches the caller.
+    Runtime::Task<> ShowImageModal(std::string address);
+
 protected:
     void OnInitialized() override;
     void OnParametersSet() override;
@@ -75,6 +80,8 @@ private:
     void RenderStudyDeck(Velmora::Components::RenderTreeBuilder& b);
     void RenderSources(Velmora::Components::RenderTreeBuilder& b);
 
+    // The viewer of the message's images, captured by the render tree.
+    std::shared_ptr<Velmora::UI::Library::ImageViewer> imageViewer_;
     CitationList::Entries citations_;
     std::optional<std::string> answerModeText_;
     int answerMode_ = 0;

@@ -204,6 +204,39 @@ TEST_F(ChatMessageItemTest, CopyTextNumbersTheSourcesOfTheParsedCitations) {
               "[1] Guide (p. 4) — \"5 mg\"\n[2] Atlas (p. 9) — \"other\"\n");
 }
 
+TEST_F(ChatMessageItemTest, AClickOnAnImageShowsThatImageInTheItemsViewer) {
+    auto item = Show(std::make_shared<MessageDTO>(
+        MessageRole::User, "look", std::vector<std::string>{"https://x/a.png", "https://x/b.png"}));
+    EXPECT_EQ(page->TryFind(".image-viewer"), nullptr);
+    page->Click(*page->FindAll(".user-bubble__image img").at(1));
+    EXPECT_EQ(page->Find(".image-viewer__image").GetAttribute("src"), "https://x/b.png");
+
+    auto shown = item->InvokeAsync([item] { return item->ShowImageModal("https://x/a.png"); });
+    page->Dispatcher().RunUntilComplete(shown, std::chrono::seconds(5));
+    EXPECT_EQ(page->Find(".image-viewer__image").GetAttribute("src"), "https://x/a.png");
+    EXPECT_TRUE(page->Errors().empty());
+}
+
+TEST_F(ChatMessageItemTest, EveryRoleRendersAnImageViewer) {
+    for (auto role : {MessageRole::RefinementAction, MessageRole::User, MessageRole::Assistant,
+                      MessageRole::Placeholder}) {
+        auto item = Show(std::make_shared<MessageDTO>(role, "Hi"));
+        auto shown = item->InvokeAsync([item] { return item->ShowImageModal("https://x/c.png"); });
+        page->Dispatcher().RunUntilComplete(shown, std::chrono::seconds(5));
+        EXPECT_NE(page->TryFind(".image-viewer"), nullptr) << static_cast<int>(role);
+        page->Remove(*item);
+    }
+}
+
+TEST_F(ChatMessageItemTest, BeforeTheViewerIsRenderedAnImageOpensNothing) {
+    ChatMessageItem item;
+    item.Message = std::make_shared<MessageDTO>(MessageRole::User, "look");
+    auto shown = item.ShowImageModal("https://x/a.png");
+    page->Dispatcher().RunUntilComplete(shown, std::chrono::seconds(5));
+    EXPECT_EQ(page->TryFind(".image-viewer"), nullptr);
+    EXPECT_TRUE(js->Calls().empty());
+}
+
 TEST(ChatMessageItemStaticTest, BuildsPhasesAndStripsFigureTags) {
     const auto phases = ChatMessageItem::BuildProgressPhases(
         {{"a", std::nullopt}, {"b", ""}, {"c", "[1"}, {"d", R"({"count":2})"}});

@@ -96,32 +96,167 @@ export async function downloadWord(rawText, sources, fileName, global = globalTh
   offer(new global.Blob([bytes], { type: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document' }), fileName, global);
 }
 
-// A PDF of the prepared text, wrapped to the page and continued on new pages. The standard fonts
-// hold Latin-1 only: other characters are written as '?'.
-export async function pdfDocument(content) {
+const PDF_MARGIN = 50;
+const PDF_LINE_HEIGHT = 14;
+const PDF_FONT_SIZE = 11;
+// Text the standard fonts can write (their WinAnsi encoding): printable Latin-1, the dashes,
+// quotes and marks of Windows-1252, and line breaks.
+const STANDARD_FONT_TEXT = /^[\n\x20-\x7e\xa0-\xff€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ]*$/;
+// Han, kana, Hangul, their punctuation and full-width forms: written with the CJK font, which
+// has no Latin letters; everything else is written with the text font.
+const CJK_SOURCE = '[\\u1100-\\u11ff\\u2e80-\\u2fdf\\u3000-\\u30ff\\u3100-\\u31ff\\u3200-\\u9fff\\ua960-\\ua97f'
+  + '\\uac00-\\ud7ff\\uf900-\\ufaff\\ufe30-\\ufe4f\\uff00-\\uffef]|[\\ud840-\\ud87f][\\udc00-\\udfff]';
+const CJK = new RegExp(CJK_SOURCE);
+// Spaces, single CJK characters and words of other characters.
+const WRAP_TOKENS = new RegExp(`\\s+|${CJK_SOURCE}|(?:(?!${CJK_SOURCE})\\S)+`, 'g');
+const RTL = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufeff]/;
+const STRONG_LTR = /[A-Za-z\u00c0-\u024f\u0370-\u058f]/;
+const EXPORT_FONTS = { text: nameOf('ExportFonts', 'Text'), cjk: nameOf('ExportFonts', 'Cjk') };
+
+// A font file's bytes as the binary string jsPDF's file store takes.
+function binaryString(bytes) {
+  const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+  let text = '';
+  for (let at = 0; at < data.length; at += 0x8000) {
+    text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+  }
+  return text;
+}
+
+// The app's export fonts, fetched from the app once per page and kept.
+const fetchedFonts = new Map();
+function fetchFont(address, global) {
+  if (!fetchedFonts.has(address)) {
+    const bytes = global.fetch(address).then((response) => {
+      if (!response.ok) throw new Error(`The font ${address} is not available (${response.status}).`);
+      return response.arrayBuffer();
+    });
+    bytes.catch(() => fetchedFonts.delete(address));
+    fetchedFonts.set(address, bytes);
+  }
+  return fetchedFonts.get(address);
+}
+
+// Splits text into runs of one font each: [{ font: 'text' | 'cjk', text }].
+function fontRuns(text) {
+  const runs = [];
+  for (const char of text) {
+    const font = CJK.test(char) ? 'cjk' : 'text';
+    const last = runs[runs.length - 1];
+    if (last?.font === font) last.text += char;
+    else runs.push({ font, text: char });
+  }
+  return runs;
+}
+
+function runsWidth(pdf, runs) {
+  let width = 0;
+  for (const run of runs) {
+    pdf.setFont(run.font, 'normal');
+    width += pdf.getTextWidth(run.text);
+  }
+  return width;
+}
+
+// Greedy wrapping that breaks at spaces and between CJK characters; a word wider than the line
+// is broken between characters.
+function wrapLine(pdf, line, width) {
+  const tokens = line.match(WRAP_TOKENS) ?? [];
+  const lines = [];
+  let current = '';
+  const widthOf = (text) => runsWidth(pdf, fontRuns(text));
+  for (const token of tokens) {
+    if (current !== '' && widthOf(current + token) > width) {
+      lines.push(current.trimEnd());
+      current = /^\s+$/.test(token) ? '' : token;
+    } else {
+      current += token;
+    }
+    while (widthOf(current) > width && [...current].length > 1) {
+      const chars = [...current];
+      let fit = 1;
+      while (fit < chars.length && widthOf(chars.slice(0, fit + 1).join('')) <= width) fit += 1;
+      lines.push(chars.slice(0, fit).join(''));
+      current = chars.slice(fit).join('');
+    }
+  }
+  lines.push(current.trimEnd());
+  return lines;
+}
+
+function startsRightToLeft(line) {
+  for (const char of line) {
+    if (RTL.test(char)) return true;
+    if (STRONG_LTR.test(char) || CJK.test(char)) return false;
+  }
+  return false;
+}
+
+// Writes one wrapped line: a line without CJK characters in one call (jsPDF shapes Arabic and
+// orders right-to-left text), right-aligned when it starts right to left; a line with CJK
+// characters as its runs from left to right.
+function writeLine(pdf, line, left, width, y) {
+  const runs = fontRuns(line);
+  if (runs.length === 1 && runs[0].font === 'text') {
+    pdf.setFont('text', 'normal');
+    if (startsRightToLeft(line)) pdf.text(line, left + width, y, { align: 'right' });
+    else pdf.text(line, left, y);
+    return;
+  }
+  let x = left;
+  for (const run of runs) {
+    pdf.setFont(run.font, 'normal');
+    pdf.text(run.text, x, y);
+    x += pdf.getTextWidth(run.text);
+  }
+}
+
+// Adds the text font and, for text with CJK characters, the CJK font, under the names the runs
+// use ('text', 'cjk').
+async function embedFonts(pdf, text, loadFont) {
+  const needed = ['text', ...(CJK.test(text) ? ['cjk'] : [])];
+  const files = await Promise.all(needed.map((font) => loadFont(EXPORT_FONTS[font])));
+  needed.forEach((font, i) => {
+    pdf.addFileToVFS(`${font}.ttf`, binaryString(files[i]));
+    pdf.addFont(`${font}.ttf`, font, 'normal', 'Identity-H');
+  });
+}
+
+// A PDF of the prepared text, wrapped to the page and continued on new pages. Text the standard
+// fonts can write is written in Helvetica (no font embedded); other text in the app's export
+// fonts, embedded as subsets: `loadFont(address)` gives a font file's bytes.
+export async function pdfDocument(content, loadFont = (address) => fetchFont(address, globalThis)) {
   const { jsPDF } = await import('jspdf');
-  const pdf = new jsPDF({ unit: 'pt', format: 'a4', compress: false });
-  const margin = 50;
-  const lineHeight = 14;
-  const width = pdf.internal.pageSize.getWidth() - 2 * margin;
-  const bottom = pdf.internal.pageSize.getHeight() - margin;
-  pdf.setFont('helvetica', 'normal');
-  pdf.setFontSize(11);
-  const text = String(content ?? '').replace(/[^\n\x20-\x7e\xa0-\xff]/g, '?');
-  let y = margin;
-  for (const line of pdf.splitTextToSize(text, width)) {
+  const text = String(content ?? '').replace(/\r\n?/g, '\n').replace(/[\x00-\x09\x0b-\x1f\x7f-\x9f]/g, '?');
+  const standard = STANDARD_FONT_TEXT.test(text);
+  // Embedded font subsets keep their full glyph tables, which compress well.
+  const pdf = new jsPDF({ unit: 'pt', format: 'a4', compress: !standard });
+  const width = pdf.internal.pageSize.getWidth() - 2 * PDF_MARGIN;
+  const bottom = pdf.internal.pageSize.getHeight() - PDF_MARGIN;
+  pdf.setFontSize(PDF_FONT_SIZE);
+  let lines;
+  if (standard) {
+    pdf.setFont('helvetica', 'normal');
+    lines = pdf.splitTextToSize(text, width);
+  } else {
+    await embedFonts(pdf, text, loadFont);
+    lines = text.split('\n').flatMap((line) => wrapLine(pdf, line, width));
+  }
+  let y = PDF_MARGIN;
+  for (const line of lines) {
     if (y > bottom) {
       pdf.addPage();
-      y = margin;
+      y = PDF_MARGIN;
     }
-    pdf.text(line, margin, y);
-    y += lineHeight;
+    if (standard) pdf.text(line, PDF_MARGIN, y);
+    else if (line !== '') writeLine(pdf, line, PDF_MARGIN, width, y);
+    y += PDF_LINE_HEIGHT;
   }
   return new Uint8Array(pdf.output('arraybuffer'));
 }
 
 export async function downloadPdf(content, fileName, global = globalThis) {
-  const bytes = await pdfDocument(content);
+  const bytes = await pdfDocument(content, (address) => fetchFont(address, global));
   offer(new global.Blob([bytes], { type: 'application/pdf' }), fileName, global);
 }
 
