@@ -11,6 +11,7 @@
 #include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
 #include "host/linux/UriParts.h"
+#include "host/linux/native/FileChooserDialog.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
 #include "host/linux/native/WebKitNavigation.h"
@@ -147,6 +148,13 @@ void AppWebView::Impl::Create() {
                          } else {
                              webkit_permission_request_deny(request);
                          }
+                         return TRUE;
+                     }),
+                     nullptr);
+    g_signal_connect(View, "run-file-chooser",
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitFileChooserRequest* request,
+                                    gpointer) -> gboolean {
+                         FileChooserDialog::Run(view, request);
                          return TRUE;
                      }),
                      nullptr);
