@@ -114,6 +114,9 @@ void AppWebView::Impl::Create() {
                                                              !Options.PlayMediaWithoutUserGesture);
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_mediasource(settings, TRUE);
+    if (Options.Automation && Options.MockCaptureDevices) {
+        webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    }
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // Under automation the page's console goes to standard output, for the test logs.
