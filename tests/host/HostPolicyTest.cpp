@@ -11,7 +11,6 @@
 #include "host/linux/AppResponseHeaders.h"
 #include "host/linux/AssetCatalog.h"
 #include "host/linux/AudioTestSource.h"
-#include "host/linux/AudioTestSource.h"
 #include "host/linux/BrowserLauncher.h"
 #include "host/linux/ContentSecurityPolicy.h"
 #include "host/linux/DownloadPolicy.h"
