@@ -1,7 +1,5 @@
 #include "host/HostRegistrations.h"
 
-#include <cstdlib>
-
 #include "components/auth/AuthenticationStateProvider.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "host/HostBuildInfo.h"
@@ -9,10 +7,10 @@
 #include "host/errorreporting/ErrorMessageReporter.h"
 #include "host/featureflags/BetaFeaturesDesktop.h"
 #include "host/featureflags/FeatureFlagsDesktop.h"
+#include "host/linux/AudioTestSource.h"
 #include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
-#include "host/linux/HostOptions.h"
 #include "host/linux/InstallerOpener.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
@@ -36,6 +34,7 @@
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
 #include "ui/chat/services/AudioTranscriptionService.h"
+#include "ui/chat/services/DefaultNativeAudioRecorder.h"
 #include "ui/chat/services/ImageUploadService.h"
 #include "ui/library/cache/PdfCacheService.h"
 #include "ui/library/components/ResourceViewer.h"
@@ -97,14 +96,20 @@ std::shared_ptr<TService> CreateMediaService(ServiceProvider& provider) {
 }
 
 // The microphone; builds with tests record a generated tone instead when
-// VELMORA_AUDIO_TEST_SOURCE is 1 (end-to-end runs on machines without a capture device).
-Linux::LinuxAudioRecorder::Options RecorderOptions() {
+// VELMORA_AUDIO_TEST_SOURCE is 1, or leave recording to the page when it is "page" (end-to-end runs
+// on machines without a capture device).
+std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> CreateRecorder(std::ostream& console) {
     Linux::LinuxAudioRecorder::Options options;
-    const char* testSource = std::getenv("VELMORA_AUDIO_TEST_SOURCE");
-    if (Linux::HostOptions::AutomationBuiltIn && testSource != nullptr &&
-        std::string_view(testSource) == "1")
-        options.AudioSource = Linux::LinuxAudioRecorder::Source::TestTone;
-    return options;
+    switch (Linux::AudioTestSource::FromEnvironment()) {
+        case Linux::AudioTestSource::Kind::PageDevices:
+            return std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
+        case Linux::AudioTestSource::Kind::HostTone:
+            options.AudioSource = Linux::LinuxAudioRecorder::Source::TestTone;
+            break;
+        case Linux::AudioTestSource::Kind::None:
+            break;
+    }
+    return std::make_shared<Linux::LinuxAudioRecorder>(console, options);
 }
 
 }  // namespace
@@ -207,8 +212,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     services.AddScoped<UI::Shared::Services::IAudioTranscriptionService>(
         CreateMediaService<UI::Shared::Services::AudioTranscriptionService>);
     // 23
-    services.AddSingleton<UI::Shared::Services::INativeAudioRecorder>(
-        std::make_shared<Linux::LinuxAudioRecorder>(*console, RecorderOptions()));
+    services.AddSingleton<UI::Shared::Services::INativeAudioRecorder>(CreateRecorder(*console));
     // 24: ICredentialPickerService (the saved-password picker).
     // 25: one offline document cache for the process; its folders are made when it is first
     // resolved, its key and index by its first operation.

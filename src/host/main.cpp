@@ -13,6 +13,7 @@
 #include "host/components/Routes.h"
 #include "host/linux/AppAddresses.h"
 #include "host/linux/AssetCatalog.h"
+#include "host/linux/AudioTestSource.h"
 #include "host/linux/BuildSettings.h"
 #include "host/linux/ComponentPageHost.h"
 #include "host/linux/FontRegistry.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         page.View.BinaryData = services->GetRequiredService<Components::BinaryDataRegistry>();
         page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
         page.View.Automation = options.Automation;
+        page.View.MockCaptureDevices =
+            Linux::AudioTestSource::FromEnvironment() == Linux::AudioTestSource::Kind::PageDevices;
         app->CreateWindow(application, std::move(page));
         auto& view = app->Page()->View();
         components = std::make_unique<Linux::ComponentPageHost>(

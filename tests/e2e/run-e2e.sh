@@ -53,7 +53,8 @@ devserver_url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/devserver.log" | head 
 # address instead of the built-in one (dev and test builds only), and the fixture's logs.
 export VELMORA_API_BASE_ADDRESS="$devserver_url"
 # The microphone recorder records a generated tone: the test machines have no capture device.
-export VELMORA_AUDIO_TEST_SOURCE=1
+# "page" leaves recording to the page, whose microphone is then a generated one.
+export VELMORA_AUDIO_TEST_SOURCE="${VELMORA_AUDIO_TEST_SOURCE:-1}"
 export VELMORA_FIXTURE_LAUNCH_LOG="$work/launches.log"
 export VELMORA_FIXTURE_EVENT_LOG="$work/events.log"
 export GDK_BACKEND=x11

@@ -10,6 +10,7 @@
 
 #include "host/linux/AppResponseHeaders.h"
 #include "host/linux/AssetCatalog.h"
+#include "host/linux/AudioTestSource.h"
 #include "host/linux/BrowserLauncher.h"
 #include "host/linux/ContentSecurityPolicy.h"
 #include "host/linux/DownloadPolicy.h"
@@ -302,6 +303,24 @@ TEST(HostOptionsTest, IgnoresAutomationInABuildWithoutIt) {
     EXPECT_EQ(options.Remaining,
               (std::vector<std::string>{"/usr/bin/velmora", "--started-at-login"}));
     EXPECT_TRUE(HostOptions::AutomationBuiltIn) << "test builds have automation built in";
+}
+
+TEST(AudioTestSourceTest, OnlyBuildsWithAutomationTakeATestSource) {
+    using Kind = AudioTestSource::Kind;
+    struct Case {
+        const char* Value;
+        bool AutomationBuiltIn;
+        Kind Expected;
+    };
+    const Case cases[] = {
+        {"1", true, Kind::HostTone}, {"page", true, Kind::PageDevices}, {nullptr, true, Kind::None},
+        {"", true, Kind::None},      {"0", true, Kind::None},           {"PAGE", true, Kind::None},
+        {"1", false, Kind::None},    {"page", false, Kind::None},
+    };
+    for (const auto& [value, builtIn, expected] : cases) {
+        EXPECT_EQ(AudioTestSource::Parse(value, builtIn), expected)
+            << (value ? value : "(unset)") << " built in: " << builtIn;
+    }
 }
 
 // The release preset must not build automation in, neither by itself nor through a preset it

@@ -11,6 +11,7 @@
 #include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
 #include "host/linux/UriParts.h"
+#include "host/linux/native/FileChooserDialog.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
 #include "host/linux/native/WebKitNavigation.h"
@@ -113,6 +114,9 @@ void AppWebView::Impl::Create() {
                                                              !Options.PlayMediaWithoutUserGesture);
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_mediasource(settings, TRUE);
+    if (Options.Automation && Options.MockCaptureDevices) {
+        webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    }
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // Under automation the page's console goes to standard output, for the test logs.
@@ -147,6 +151,13 @@ void AppWebView::Impl::Create() {
                          } else {
                              webkit_permission_request_deny(request);
                          }
+                         return TRUE;
+                     }),
+                     nullptr);
+    g_signal_connect(View, "run-file-chooser",
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitFileChooserRequest* request,
+                                    gpointer) -> gboolean {
+                         FileChooserDialog::Run(view, request);
                          return TRUE;
                      }),
                      nullptr);

@@ -26,6 +26,9 @@ struct AppWebViewOptions {
     std::shared_ptr<BrowserLauncher> Launcher;
     // The view can be driven by WebKitWebDriver (--automation).
     bool Automation = false;
+    // The page's microphone and camera are WebKit's generated capture devices (with Automation
+    // only: for tests of the page's recorder on machines without a capture device).
+    bool MockCaptureDevices = false;
     // Audio and video may start without a user gesture.
     bool PlayMediaWithoutUserGesture = true;
     // Where downloads started by the page are saved; empty: the user's download folder.

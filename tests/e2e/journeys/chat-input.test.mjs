@@ -26,7 +26,8 @@ describe('an attached image', () => {
     await writeFile(file, PNG);
     const session = (client.session = await startClient());
     const input = await waitForElement(session, 'input[type=file]');
-    // The chooser's own dialog is the desktop's; WebDriver hands the file to the input instead.
+    // WebKit answers the file chooser of a view driven by WebDriver itself, with the files sendKeys
+    // gives; the host's own chooser is driven in host_file_chooser_test.
     await session.execute('document.querySelector("input[type=file]").style.display = "block"');
     await input.sendKeys(file);
     await waitForElement(session, '.chat-attachment__preview[src^="data:image/jpeg"]');

@@ -1,4 +1,6 @@
 // The chat input box: sending rules, image attachments with the dev server's upload, dictation.
+#include <boost/json/serialize.hpp>
+
 #include "components/ChangeEventArgs.h"
 #include "components/interop/InteropProtocol.h"
 #include "runtime/text/Base64.h"
@@ -11,6 +13,7 @@ namespace {
 using Velmora::Components::BrowserFileInfo;
 using Velmora::Shared::Models::Chat::MessageDTO;
 using Velmora::Shared::Models::Chat::MessageRole;
+using Velmora::Shared::Models::Gamification::BadgeEarnedResult;
 namespace Modules = Names::ChatModuleFunctions;
 
 constexpr std::int64_t kMaxImageBytes = 20'971'520;
@@ -188,6 +191,39 @@ TEST_F(ChatInputTest, ChoosingAFileReplacesTheAttachmentAndChecksTypeAndSize) {
     EXPECT_TRUE(page->Find(".chat-attachment__remove").HasAttribute("disabled"));
 }
 
+TEST_F(ChatInputTest, ReleasesProcessedCopiesOnRemovalAndDisposalButNotOnClear) {
+    auto input = RenderInput();
+    const auto releasedAddresses = [&] {
+        std::vector<std::string> addresses;
+        for (const auto& call : js->CallsTo(Names::ScriptFunctions::ReleaseProcessedImage)) {
+            addresses.push_back(call.Argument<std::string>(0));
+        }
+        return addresses;
+    };
+
+    // The remove button releases its image's copy and takes it out of the strip.
+    Choose("removed.png", 10);
+    page->Click(page->Find(".chat-attachment__remove"));
+    page->RunUntilIdle();
+    EXPECT_EQ(releasedAddresses(), std::vector<std::string>{"blob:1"});
+    EXPECT_EQ(page->TryFind(".chat-attachment"), nullptr);
+
+    // Clear empties the box without a release; the component's disposal releases what is
+    // still attached.
+    js->Setup(std::string(Modules::ProcessImage), module).Returns(Processed("blob:2"));
+    Choose("cleared.png", 10);
+    (void)input->InvokeAsync([&] { input->Clear(); });
+    page->RunUntilIdle();
+    EXPECT_TRUE(input->AttachedImages().empty());
+    EXPECT_EQ(Released(), 1u);
+
+    js->Setup(std::string(Modules::ProcessImage), module).Returns(Processed("blob:3"));
+    Choose("kept.png", 10);
+    page->Remove(*input);
+    page->RunUntilIdle();
+    EXPECT_EQ(releasedAddresses(), (std::vector<std::string>{"blob:1", "blob:3"}));
+}
+
 TEST_F(ChatInputTest, AModuleWithoutTheProcessingFunctionIsAskedThroughAProcessor) {
     auto input = RenderInput();
     js->Setup(std::string(Modules::ProcessImage), module)
@@ -232,6 +268,40 @@ TEST_F(ChatInputTest, UploadsAttachmentsAtSendTimeAndKeepsThemWhenAnUploadFails)
     EXPECT_EQ(Released(), 1u);
     EXPECT_TRUE(input->AttachedImages().empty());
     EXPECT_EQ(page->TryFind(".chat-input__notice"), nullptr);
+}
+
+TEST_F(ChatInputTest, QueuesTheBadgesAnUploadEarnedInOneCall) {
+    auto input = RenderInput();
+    const auto answer = [](const std::string& badges) {
+        return R"({"success":true,"imageUrl":"https://images.velmora.test/uploads/b","newBadges":)" +
+               badges + "}";
+    };
+    struct Case {
+        std::string Badges;
+        std::vector<std::string> Queued;
+    } cases[] = {
+        {"[]", {}},
+        {"null", {}},
+        {R"([{"badgeKey":"first-image"},{"badgeKey":"curious"}])", {"first-image", "curious"}},
+    };
+    for (const auto& c : cases) {
+        int raised = 0;
+        const auto subscription = hub->OnBadgeEarned.Subscribe([&] { ++raised; });
+        ChatServer::Get().Control(
+            "POST", "/test-control/force",
+            boost::json::serialize(boost::json::object{{"route", kUploadRoute},
+                                                       {"status", 200},
+                                                       {"body", answer(c.Badges)},
+                                                       {"contentType", "application/json"}}));
+        Choose("photo.png", 10);
+        Submit(input);
+        std::vector<std::string> queued;
+        for (std::optional<BadgeEarnedResult> badge; hub->TryDequeueBadgeNotification(badge);) {
+            queued.push_back(badge->BadgeKey);
+        }
+        EXPECT_EQ(queued, c.Queued) << c.Badges;
+        EXPECT_EQ(raised, c.Queued.empty() ? 0 : 1) << c.Badges;
+    }
 }
 
 TEST_F(ChatInputTest, AnImageAloneIsSentWithAnEmptyText) {
