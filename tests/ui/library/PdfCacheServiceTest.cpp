@@ -163,6 +163,19 @@ TEST_F(PdfCacheServiceTest, FileDeletedFromOutsideIsAMissThatDropsTheRow) {
     EXPECT_TRUE(CachedVersions().empty());
 }
 
+TEST_F(PdfCacheServiceTest, SetUpRemovesFilesNoRowNamesAndKeepsTheIndexedOnes) {
+    Store(50, Document(1000));
+    const fs::path kept = cache_->DocumentPath(50, 7, 1);
+    // What a store cut off leaves: its temporary file, or a whole file without its row.
+    const fs::path leftovers[] = {kept.string() + ".Ab12Cd", cache_->DocumentPath(51, 7, 1)};
+    for (const auto& leftover : leftovers) std::ofstream(leftover) << "%PDF-half";
+
+    const auto restarted = NewService();
+    EXPECT_EQ(Run(restarted->GetCachedPdfAsync(50)), Document(1000));
+    for (const auto& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_TRUE(fs::exists(kept));
+}
+
 TEST_F(PdfCacheServiceTest, EvictsLeastRecentlyReadOnlyWhileAboveTheLimit) {
     const std::int64_t half = 512 * 1024;  // two such files make exactly 1 MiB
     Store(1, Document(PlainSizeFor(half)));

@@ -303,20 +303,40 @@ TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) 
     EXPECT_EQ(DocumentRequests(), 1);
 }
 
-TEST_F(ResourceViewerTest, ErrorAnswerIsNeitherShownNorCached) {
-    Force(R"("status":500,"body":"%PDF-not really","times":1)");
+// A download that brings no document: an error answer, or a body cut short.
+struct FailedDownload {
+    const char* What;
+    const char* Forced;
+};
+
+class ResourceViewerFailedDownloadTest : public ResourceViewerTest,
+                                         public testing::WithParamInterface<FailedDownload> {};
+
+TEST_P(ResourceViewerFailedDownloadTest, IsNeitherShownNorCachedAndIsSaidUntilTheNextLoad) {
+    Force(GetParam().Forced);
     const auto viewer = Open(102);
     RunUntil([&] { return !viewer->IsLoading(); });
     EXPECT_EQ(Loads(), 0u);
     EXPECT_TRUE(cache_->StoresSoFar().empty());
     EXPECT_EQ(js_->CallsTo(ScriptFunctions::ConsoleError).size(), 1u);
     EXPECT_EQ(viewer->LoadedResourceId(), std::nullopt);
+    EXPECT_TRUE(viewer->LoadFailed());
+    EXPECT_NE(page_->Html().find("resource-viewer__failure"), std::string::npos);
 
     // The same parameters after a failure start a full new load.
     page_->SetParameters(viewer, [](ResourceViewer&) {});
     RunUntil([&] { return !viewer->IsLoading(); });
     EXPECT_EQ(Loads(), 1u);
+    EXPECT_FALSE(viewer->LoadFailed());
+    EXPECT_EQ(page_->Html().find("resource-viewer__failure"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, ResourceViewerFailedDownloadTest,
+    testing::Values(FailedDownload{"ErrorAnswer",
+                                   R"("status":500,"body":"%PDF-not really","times":1)"},
+                    FailedDownload{"CutShort", R"("status":0,"stopAfterBytes":600,"times":1)"}),
+    [](const testing::TestParamInfo<FailedDownload>& info) { return info.param.What; });
 
 TEST_F(ResourceViewerTest, ProgressLabelsFollowTheDownload) {
     struct Case {

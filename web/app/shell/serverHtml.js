@@ -33,11 +33,15 @@ export function purifierFor(window) {
   return purifier;
 }
 
-// The server's markup as a document fragment of the allow-list only.
+// The server's markup as a document fragment of the allow-list only. DOMPurify would keep data-
+// and aria- attributes besides the allow-list; they are dropped too, so that the server's markup
+// cannot carry the attributes the page's own scripts and styles select on.
 export function sanitizeServerHtml(html, window = globalThis) {
   return purifierFor(window).sanitize(String(html ?? ''), {
     ALLOWED_TAGS: [...SERVER_HTML_TAGS],
     ALLOWED_ATTR: [...SERVER_HTML_ATTRIBUTES],
+    ALLOW_DATA_ATTR: false,
+    ALLOW_ARIA_ATTR: false,
     ALLOWED_URI_REGEXP: HTTP_LINK,
     RETURN_DOM_FRAGMENT: true,
   });

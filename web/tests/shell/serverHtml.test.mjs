@@ -22,6 +22,7 @@ const HOSTILE = [
   '<a href="javascript:window.ran = true">js</a><a href="data:text/html,hi">data</a>',
   '<a href="https://velmora.example.org/privacy" target="_blank">privacy</a><a href="http://example.org/">plain</a>',
   '<svg><script>window.ran = true</script></svg><math><mi xlink:href="javascript:alert(1)"></mi></math>',
+  '<div data-scope="chat" data-citation-id="1" aria-hidden="true" role="dialog" id="velmora-notices" class="x">own</div>',
 ].join('');
 
 let opened;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -90,6 +91,24 @@ void RemoveIfExists(const fs::path& path) {
     if (fs::exists(path)) fs::remove(path);
 }
 
+// Files of the documents folder that no row names: the temporary file of a store that was cut
+// off (the client killed, the disk full) or a whole file whose row was never written. Nothing
+// would ever read or evict them.
+void RemoveUnindexedFiles(Runtime::SqliteConnection& connection, const fs::path& folder) {
+    std::set<fs::path> indexed;
+    for (const auto& row : connection.Select(SqliteQuery<PdfCacheEntity>())) {
+        indexed.insert(fs::path(row.FilePath).lexically_normal());
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error) || indexed.contains(entry.path().lexically_normal()))
+            continue;
+        if (fs::remove(entry.path(), error)) {
+            Log("removed an unindexed file: " + entry.path().filename().string());
+        }
+    }
+}
+
 }  // namespace
 
 PdfCacheService::PdfCacheService(std::shared_ptr<Host::Linux::IKeychain> keychain,
@@ -171,10 +190,14 @@ Runtime::Task<std::string> PdfCacheService::GetOrCreateEncryptionKeyAsync() {
 }
 
 Runtime::Task<> PdfCacheService::InitializeDatabaseAsync() {
-    co_await DatabaseStepAsync([](Connection& connection) {
+    // A named task: a lambda that owns memory must not be a temporary of the co_await operand
+    // (see DatabaseStepAsync).
+    auto setUp = DatabaseStepAsync([folder = documentsFolder_](Connection& connection) {
         connection.CreateTable<PdfCacheEntity>();
         connection.ExecuteScript(kSetUpStatements);
+        RemoveUnindexedFiles(connection, folder);
     });
+    co_await setUp;
 }
 
 Runtime::Task<std::optional<PdfCacheService::Bytes>> PdfCacheService::GetCachedPdfAsync(

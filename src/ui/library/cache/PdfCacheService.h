@@ -20,7 +20,9 @@ namespace Velmora::Desktop::Services {
 // The encrypted offline document cache. Each cached document version is one file in the
 // documents folder, encrypted (EncryptionHelper's blob format) with a per-installation content
 // key kept in the keychain; an SQLite index holds one row per version and keeps the cache within
-// DefaultLimitMegabytes by evicting the least recently read entries after each store.
+// DefaultLimitMegabytes by evicting the least recently read entries after each store. Its set-up
+// (on the first call) removes files of the documents folder that no row names, which a store cut
+// off by a kill or a full disk leaves behind.
 //
 // Every index access is one "database step": it holds the database lock and runs on the thread
 // pool with a connection opened for the step. Encryption, decryption and file I/O also run on

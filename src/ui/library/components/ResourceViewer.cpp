@@ -42,6 +42,10 @@ constexpr std::string_view kOpeningLabel = "Opening document…";
 constexpr std::string_view kUnknownSizeLabel = "Downloading document…";
 constexpr std::string_view kProgressLabelPrefix = "Downloading document… ";
 constexpr std::string_view kProgressLabelSuffix = "%";
+// Shown when a load ends without a document (a failed or cut-short download, a page failure);
+// opening the document again starts a full new load.
+constexpr std::string_view kFailedLabel =
+    "The document could not be opened. Open it again to retry.";
 // A quote ends at a line break or an ellipsis; what follows belongs to another passage.
 constexpr std::string_view kPhraseEnds[] = {"\r", "\n", "…", "..."};
 // Quotation marks and brackets around a quote (14 characters).
@@ -104,6 +108,7 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
     lastParameterKey_ = key;
     loadRunning_ = true;
     isLoading_ = true;
+    loadFailed_ = false;
     downloadProgress_ = 0;
     progressIndeterminate_ = false;
     loadingStage_ = 0;
@@ -197,6 +202,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
     }
     isLoading_ = false;
     loadRunning_ = false;
+    loadFailed_ = true;
     auto report = JS->InvokeVoidAsync(Names::ScriptFunctions::ConsoleError,
                                       "The document could not be opened: " + failure);
     try {
@@ -613,6 +619,7 @@ void ResourceViewer::BuildRenderTree(RenderTreeBuilder& builder) {
                                  {"class", "resource-viewer__surface"}},
                                 [&] { builder.On("click", EventFlags::StopPropagation); });
                             BuildLoadingOverlay(builder);
+                            BuildFailureNotice(builder);
                         });
         BuildChatBubble(builder);
     });
@@ -773,6 +780,14 @@ void ResourceViewer::BuildSearch(RenderTreeBuilder& builder) {
             builder.OnClick([this] { return SearchNextAsync(); });
             builder.Markup("&darr;");
         });
+}
+
+void ResourceViewer::BuildFailureNotice(RenderTreeBuilder& builder) {
+    if (!loadFailed_ || isLoading_) return;
+    builder.Element("div", {{"class", "resource-viewer__failure"}}, [&] {
+        builder.Element("p", {{"class", "resource-viewer__failure-label"}, {"role", "alert"}},
+                        kFailedLabel);
+    });
 }
 
 void ResourceViewer::BuildLoadingOverlay(RenderTreeBuilder& builder) {

@@ -98,6 +98,8 @@ public:
 
     // The loading state (read by the layout and by tests).
     bool IsLoading() const { return isLoading_; }
+    // The last load failed (no document came): the viewer says so until the next load.
+    bool LoadFailed() const { return loadFailed_; }
     double DownloadProgress() const { return downloadProgress_; }
     bool ProgressIndeterminate() const { return progressIndeterminate_; }
     int LoadingStage() const { return loadingStage_; }
@@ -140,8 +142,10 @@ private:
     void BuildToolSelector(Velmora::Components::RenderTreeBuilder& builder);
     void BuildSearch(Velmora::Components::RenderTreeBuilder& builder);
     void BuildLoadingOverlay(Velmora::Components::RenderTreeBuilder& builder);
+    void BuildFailureNotice(Velmora::Components::RenderTreeBuilder& builder);
 
     bool isLoading_ = true;
+    bool loadFailed_ = false;
     double downloadProgress_ = 0;
     bool progressIndeterminate_ = false;
     int loadingStage_ = 0;
