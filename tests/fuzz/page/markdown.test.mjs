@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { startClient } from '../../e2e/client.mjs';
+import { generatedCorpus } from './generatedCorpus.mjs';
 
 // Each payload reports through __escaped when it runs.
 const HIT = 'top.__escaped(1)';
@@ -32,26 +33,8 @@ const TEXTS = 300;
 // Texts rendered per script call; a batch renders in five animation frames.
 const BATCH = 100;
 
-// A small deterministic generator, so that a failing text can be found again by its number.
-function generator(seed) {
-  let state = seed >>> 0;
-  return (limit) => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state % limit;
-  };
-}
-
 function corpus() {
-  const next = generator(20261217);
-  const texts = [];
-  for (let i = 0; i < TEXTS; ++i) {
-    let text = '';
-    for (let parts = 1 + next(10); parts > 0; --parts) {
-      text += FRAGMENTS[next(FRAGMENTS.length)] + SEPARATORS[next(SEPARATORS.length)];
-    }
-    texts.push(text);
-  }
-  return texts;
+  return generatedCorpus({ fragments: FRAGMENTS, separators: SEPARATORS, count: TEXTS, seed: 20261217 });
 }
 
 // Runs in the page: renders every text whole and streamed, answers the texts whose rendering let

@@ -8,6 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 
 import { startClient } from '../../e2e/client.mjs';
+import { generatedCorpus } from './generatedCorpus.mjs';
 
 const names = JSON.parse(await readFile(new URL('../../../web/names.json', import.meta.url), 'utf8')).ServerHtml;
 
@@ -45,26 +46,8 @@ const TEXTS = 300;
 // Texts rendered per script call.
 const BATCH = 100;
 
-// A small deterministic generator, so that a failing text can be found again by its number.
-function generator(seed) {
-  let state = seed >>> 0;
-  return (limit) => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state % limit;
-  };
-}
-
 function corpus() {
-  const next = generator(20261218);
-  const texts = [];
-  for (let i = 0; i < TEXTS; ++i) {
-    let text = '';
-    for (let parts = 1 + next(10); parts > 0; --parts) {
-      text += FRAGMENTS[next(FRAGMENTS.length)] + SEPARATORS[next(SEPARATORS.length)];
-    }
-    texts.push(text);
-  }
-  return texts;
+  return generatedCorpus({ fragments: FRAGMENTS, separators: SEPARATORS, count: TEXTS, seed: 20261218 });
 }
 
 // Runs in the page: renders every text through the element, answers the texts whose rendering
