@@ -55,10 +55,12 @@ std::vector<std::uint8_t> Document() {
     return bytes;
 }
 
-// Awaits the read on the run loop, as a component does, so that its completion wakes the loop.
-Runtime::Task<std::optional<std::vector<std::uint8_t>>> ReadOnTheLoop(PdfCacheService& cache) {
+// Awaits the read on the run loop as the viewer does (giving the task up, so the document is
+// moved to it), so that its completion wakes the loop; hands back the document's size only.
+Runtime::Task<std::size_t> ReadOnTheLoop(PdfCacheService& cache) {
     auto read = cache.GetCachedPdfAsync(VersionId);
-    co_return co_await read;
+    const std::optional<std::vector<std::uint8_t>> document = co_await std::move(read);
+    co_return document ? document->size() : 0;
 }
 
 void BM_GetCachedPdf50MB(benchmark::State& state) {
@@ -73,9 +75,8 @@ void BM_GetCachedPdf50MB(benchmark::State& state) {
         std::chrono::minutes(2));
     for (auto _ : state) {
         auto read = ReadOnTheLoop(*cache);
-        auto document = dispatcher.RunUntilComplete(read, std::chrono::minutes(2));
-        if (!document || document->size() != DocumentSize) state.SkipWithError("cache miss");
-        benchmark::DoNotOptimize(document);
+        const auto size = dispatcher.RunUntilComplete(read, std::chrono::minutes(2));
+        if (size != DocumentSize) state.SkipWithError("cache miss");
     }
     const double bytes = static_cast<double>(state.iterations()) * DocumentSize;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));

@@ -5,6 +5,7 @@
 
 #include "host/linux/IPagePort.h"
 #include "host/linux/WebBridge.h"
+#include "host/linux/WebViewRendererTransport.h"
 #include "runtime/tasks/TaskCompletionSource.h"
 
 namespace Velmora::Host::Linux {
@@ -96,6 +97,22 @@ TEST_F(WebBridgeTest, SendsAwaitedMessagesAtOnceAfterWhatIsQueuedForTheFrame) {
     bridge.Send("renderer", "{}");
     EXPECT_EQ(port.FrameRequests, 2) << "a later batch asks for a frame again";
     EXPECT_THROW(bridge.SendNow("a b", "{}"), std::invalid_argument);
+}
+
+TEST_F(WebBridgeTest, ThePagesFirstRenderBatchGoesOutWithoutWaitingForAFrame) {
+    Connect();
+    WebViewRendererTransport transport(bridge);
+    transport.SendBatch(1, R"({"b":1})");
+    ASSERT_EQ(port.Scripts.size(), 1u) << "the page shows nothing until its first batch";
+    EXPECT_EQ(port.FrameRequests, 0);
+    transport.SendBatch(2, R"({"b":2})");
+    transport.SendBatch(3, R"({"b":3})");
+    EXPECT_EQ(port.Scripts.size(), 1u) << "later batches wait for the frame";
+    EXPECT_EQ(port.FrameRequests, 1);
+    bridge.Flush();
+    ASSERT_EQ(port.Scripts.size(), 2u);
+    EXPECT_EQ(port.Scripts[1], "window.__velmoraHost.receive(\"" + bridge.Session() +
+                                   R"(",[["renderer",{"b":2}],["renderer",{"b":3}]]);)");
 }
 
 TEST_F(WebBridgeTest, RejectsKindsThatAreNotPlainIdentifiers) {

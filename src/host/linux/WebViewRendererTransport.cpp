@@ -16,7 +16,12 @@ WebViewRendererTransport::~WebViewRendererTransport() {
 }
 
 void WebViewRendererTransport::SendBatch(std::uint64_t, std::string_view message) {
-    bridge_.Send(kKind, std::string(message));
+    if (firstBatchSent_) {
+        bridge_.Send(kKind, std::string(message));
+        return;
+    }
+    firstBatchSent_ = true;
+    bridge_.SendNow(kKind, std::string(message));
 }
 
 // Script calls, callback replies and acknowledgements are awaited by someone: they do not wait

@@ -8,7 +8,8 @@ class WebBridge;
 
 // The component renderer's channel to the real page: each protocol message is one bridge message
 // of the renderer kind. Render batches go out with the next display frame, every other message
-// at once (after the batches queued before it).
+// at once (after the batches queued before it). The page's first batch goes out at once too: the
+// page shows nothing until it comes, so waiting for a frame only delays the first paint.
 class WebViewRendererTransport : public Components::IRendererTransport {
 public:
     explicit WebViewRendererTransport(WebBridge& bridge);
@@ -22,6 +23,7 @@ public:
 
 private:
     WebBridge& bridge_;
+    bool firstBatchSent_ = false;
 };
 
 }  // namespace Velmora::Host::Linux

@@ -10,6 +10,7 @@
 
 #include "runtime/tasks/AsyncLocal.h"
 #include "runtime/tasks/Dispatcher.h"
+#include "runtime/tasks/TaskReader.h"
 #include "runtime/tasks/TaskState.h"
 
 namespace Velmora::Runtime {
@@ -65,7 +66,7 @@ struct Promise<void> : PromiseBase<void> {
 template <class T>
 class TaskAwaiter {
 public:
-    TaskAwaiter(std::shared_ptr<TaskState<T>> state, bool continueOnCapturedDispatcher)
+    TaskAwaiter(TaskReader<T> state, bool continueOnCapturedDispatcher)
         : state_(std::move(state)), continueOnCapturedDispatcher_(continueOnCapturedDispatcher) {}
 
     bool await_ready() const noexcept { return state_->IsCompleted(); }
@@ -88,22 +89,31 @@ public:
         if (suspended) AsyncContext::Restore(std::move(callers));
         return suspended;
     }
-    T await_resume() { return state_->TakeResult(); }
+    // Each awaiter gets a copy of the value, unless it holds the task's only reader (the task
+    // was awaited as `co_await std::move(task)` and nothing else can read it): then the value
+    // is moved out.
+    T await_resume() {
+        if constexpr (!std::is_void_v<T>) {
+            if (state_.IsOnlyReader()) return state_->MoveResult();
+        }
+        return state_->TakeResult();
+    }
 
 private:
-    std::shared_ptr<TaskState<T>> state_;
+    TaskReader<T> state_;
     bool continueOnCapturedDispatcher_;
 };
 
 template <class T>
 class ConfiguredTaskAwaitable {
 public:
-    ConfiguredTaskAwaitable(std::shared_ptr<TaskState<T>> state, bool continueOnCaptured)
+    ConfiguredTaskAwaitable(TaskReader<T> state, bool continueOnCaptured)
         : state_(std::move(state)), continueOnCaptured_(continueOnCaptured) {}
-    TaskAwaiter<T> operator co_await() const { return {state_, continueOnCaptured_}; }
+    TaskAwaiter<T> operator co_await() const& { return {state_, continueOnCaptured_}; }
+    TaskAwaiter<T> operator co_await() && { return {std::move(state_), continueOnCaptured_}; }
 
 private:
-    std::shared_ptr<TaskState<T>> state_;
+    TaskReader<T> state_;
     bool continueOnCaptured_;
 };
 
@@ -120,7 +130,7 @@ public:
     Task() = default;
     explicit Task(std::shared_ptr<Detail::TaskState<T>> state) : state_(std::move(state)) {}
 
-    bool IsValid() const { return state_ != nullptr; }
+    bool IsValid() const { return state_.State() != nullptr; }
     bool IsCompleted() const { return state_->IsCompleted(); }
     bool IsCompletedSuccessfully() const { return IsCompleted() && !state_->Exception(); }
     bool IsFaulted() const { return state_->IsFaulted(); }
@@ -135,11 +145,17 @@ public:
         state_->OnCompleted(std::move(callback));
     }
 
-    Detail::TaskAwaiter<T> operator co_await() const { return {state_, true}; }
+    Detail::TaskAwaiter<T> operator co_await() const& { return {state_, true}; }
+    // `co_await std::move(task)` gives the handle up: when no other handle can read the value,
+    // the awaiter gets it moved instead of copied. The task is empty afterwards.
+    Detail::TaskAwaiter<T> operator co_await() && { return {std::move(state_), true}; }
 
     // `co_await task.ConfigureAwait(false)` resumes on whatever thread completes the task.
-    Detail::ConfiguredTaskAwaitable<T> ConfigureAwait(bool continueOnCapturedDispatcher) const {
+    Detail::ConfiguredTaskAwaitable<T> ConfigureAwait(bool continueOnCapturedDispatcher) const& {
         return {state_, continueOnCapturedDispatcher};
+    }
+    Detail::ConfiguredTaskAwaitable<T> ConfigureAwait(bool continueOnCapturedDispatcher) && {
+        return {std::move(state_), continueOnCapturedDispatcher};
     }
 
     template <class U = T>
@@ -155,10 +171,10 @@ public:
         return Task(std::move(state));
     }
 
-    const std::shared_ptr<Detail::TaskState<T>>& State() const { return state_; }
+    const std::shared_ptr<Detail::TaskState<T>>& State() const { return state_.State(); }
 
 private:
-    std::shared_ptr<Detail::TaskState<T>> state_;
+    Detail::TaskReader<T> state_;
 };
 
 template <class T>

@@ -20,7 +20,7 @@ public:
     explicit TaskCompletionSource(bool runContinuationsAsynchronously = false)
         : state_(std::make_shared<Detail::TaskState<T>>(runContinuationsAsynchronously)) {}
 
-    Velmora::Runtime::Task<T> Task() const { return Velmora::Runtime::Task<T>(state_); }
+    Velmora::Runtime::Task<T> Task() const { return Velmora::Runtime::Task<T>(state_.State()); }
 
     template <class... U>
     bool TrySetResult(U&&... value) {
@@ -50,7 +50,8 @@ private:
         throw std::logic_error("The task has already been completed.");
     }
 
-    std::shared_ptr<Detail::TaskState<T>> state_;
+    // A reader: a source can hand out tasks at any time.
+    Detail::TaskReader<T> state_;
 };
 
 }  // namespace Velmora::Runtime

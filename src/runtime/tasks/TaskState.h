@@ -44,6 +44,11 @@ public:
     // Marks the state complete after the value (if any) was stored by the derived class.
     void MarkCompleted();
 
+    // The handles that may read the value (see TaskReader).
+    void AddReader() noexcept { readers_.fetch_add(1, std::memory_order_relaxed); }
+    void RemoveReader() noexcept { readers_.fetch_sub(1, std::memory_order_acq_rel); }
+    int ReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
+
 protected:
     bool TryReserve();  // claims the right to complete; false when completed or claimed
 
@@ -66,6 +71,7 @@ private:
 
     mutable std::mutex mutex_;
     std::atomic<bool> completed_{false};
+    std::atomic<int> readers_{0};
     bool reserved_ = false;
     bool canceled_ = false;
     const bool runContinuationsAsynchronously_;
@@ -95,6 +101,13 @@ public:
         } else {
             return std::move(*value_);
         }
+    }
+
+    // The value for the only handle left that can read it: nobody can see it afterwards.
+    T MoveResult() {
+        RequireCompleted();
+        ThrowIfFaulted();
+        return std::move(*value_);
     }
 
     const T& Result() const {

@@ -28,22 +28,24 @@ public:
 
     void Post(std::function<void()> work);
 
+    // The work item completes the state without being one of its readers, so an awaiter that
+    // gives its task up gets the value moved (see TaskReader).
     template <class F, class R = std::invoke_result_t<F>>
     Task<R> RunAsync(F work) {
-        TaskCompletionSource<R> completion;
-        Post([completion, work = std::move(work)]() mutable {
+        auto state = std::make_shared<Detail::TaskState<R>>();
+        Post([state, work = std::move(work)]() mutable {
             try {
                 if constexpr (std::is_void_v<R>) {
                     work();
-                    completion.TrySetResult();
+                    state->TrySetResult();
                 } else {
-                    completion.TrySetResult(work());
+                    state->TrySetResult(work());
                 }
             } catch (...) {
-                completion.TrySetException(std::current_exception());
+                state->TrySetException(std::current_exception());
             }
         });
-        return completion.Task();
+        return Task<R>(std::move(state));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,6 +32,22 @@ Task<> Fail(Task<> gate) {
 Task<std::thread::id> ThreadAfter(Task<> gate) {
     co_await gate;
     co_return std::this_thread::get_id();
+}
+
+// Counts the copies made of it; moves are free.
+struct Counted {
+    int* Copies;
+    std::string Text;
+    Counted(int* copies, std::string text) : Copies(copies), Text(std::move(text)) {}
+    Counted(const Counted& other) : Copies(other.Copies), Text(other.Text) { ++*Copies; }
+    Counted(Counted&&) noexcept = default;
+    Counted& operator=(const Counted&) = delete;
+    Counted& operator=(Counted&&) noexcept = default;
+};
+
+Task<Counted> ProduceAfter(Task<> gate, int* copies) {
+    co_await gate;
+    co_return Counted(copies, "made");
 }
 
 }  // namespace
@@ -235,4 +252,87 @@ TEST(Lazy, CreatesTheValueOnceUnderConcurrentFirstUse) {
     EXPECT_EQ(creations, 1);
     EXPECT_EQ(sum, 40);
     EXPECT_TRUE(lazy.IsValueCreated());
+}
+
+TEST(Task, AnAwaiterGetsTheValueMovedOnlyWhenNothingElseCanReadIt) {
+    // Each case awaits a task holding a Counted and reports what the awaiter got; `copies`
+    // counts the copies made on the way, `others` checks what other handles still see.
+    struct Case {
+        const char* Name;
+        std::function<Task<std::string>(int* copies)> Await;
+        int Copies;
+    };
+    const std::vector<Case> cases{
+        {"a kept task is copied from and still holds its value",
+         [](int* copies) -> Task<std::string> {
+             auto task = Task<Counted>::FromResult(Counted(copies, "kept"));
+             const Counted value = co_await task;
+             EXPECT_EQ(task.Result().Text, "kept");
+             co_return value.Text;
+         },
+         1},
+        {"the only handle given up is moved from",
+         [](int* copies) -> Task<std::string> {
+             auto task = Task<Counted>::FromResult(Counted(copies, "only"));
+             const Counted value = co_await std::move(task);
+             EXPECT_FALSE(task.IsValid());  // NOLINT(bugprone-use-after-move)
+             co_return value.Text;
+         },
+         0},
+        {"one of two handles given up is copied from; the other still reads the value",
+         [](int* copies) -> Task<std::string> {
+             auto task = Task<Counted>::FromResult(Counted(copies, "shared"));
+             const auto other = task;
+             const Counted value = co_await std::move(task);
+             EXPECT_EQ(other.Result().Text, "shared");
+             co_return value.Text;
+         },
+         1},
+        {"a live completion source can still hand the value out, so it is copied",
+         [](int* copies) -> Task<std::string> {
+             TaskCompletionSource<Counted> source;
+             auto task = source.Task();
+             source.SetResult(Counted(copies, "sourced"));
+             const Counted value = co_await std::move(task);
+             EXPECT_EQ(source.Task().Result().Text, "sourced");
+             co_return value.Text;
+         },
+         1},
+        {"a finished coroutine's result given up is moved: its promise is no reader",
+         [](int* copies) -> Task<std::string> {
+             TaskCompletionSource<> gate;
+             auto task = ProduceAfter(gate.Task(), copies);
+             gate.SetResult();
+             const Counted value = co_await std::move(task).ConfigureAwait(false);
+             co_return value.Text;
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        int copies = 0;
+        const auto awaited = c.Await(&copies);
+        ASSERT_TRUE(awaited.IsCompleted()) << c.Name;
+        EXPECT_FALSE(awaited.Result().empty()) << c.Name;
+        EXPECT_EQ(copies, c.Copies) << c.Name;
+    }
+}
+
+TEST(ThreadPool, AWorkItemsResultGivenUpByItsAwaiterIsMovedNotCopied) {
+    RunLoopDispatcher dispatcher;
+    ThreadPool pool(2);
+    int copies = 0;
+    auto awaitWork = [&]() -> Task<std::string> {
+        auto work = pool.RunAsync([&copies] { return Counted(&copies, "pooled"); });
+        const Counted value = co_await std::move(work);
+        co_return value.Text;
+    };
+    auto kept = [&]() -> Task<std::string> {
+        auto work = pool.RunAsync([&copies] { return Counted(&copies, "kept"); });
+        const Counted value = co_await work.ConfigureAwait(false);
+        co_return value.Text + (work.Result().Text == "kept" ? "" : " lost");
+    };
+    EXPECT_EQ(dispatcher.RunUntilComplete(awaitWork()), "pooled");
+    EXPECT_EQ(copies, 0);
+    EXPECT_EQ(dispatcher.RunUntilComplete(kept()), "kept");
+    EXPECT_EQ(copies, 1);
 }

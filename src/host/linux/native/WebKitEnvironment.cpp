@@ -169,6 +169,9 @@ void WebKitEnvironment::SetUp() {
     context_ = webkit_web_context_get_default();
     // Off by default in this API; must be set before the first web process starts.
     webkit_web_context_set_sandbox_enabled(context_, TRUE);
+    // One long-lived page whose scripts and styles come from memory: WebKit's page cache and
+    // large in-memory resource cache would only hold copies of what the app serves at once.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     const std::string scheme(AppAddresses::Scheme);
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), OnSchemeRequest, nullptr,
                                            nullptr);

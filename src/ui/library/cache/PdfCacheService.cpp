@@ -1,5 +1,6 @@
 #include "ui/library/cache/PdfCacheService.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -44,6 +45,7 @@ constexpr const char* kSetUpStatements =
 constexpr const char* kTotalSizeSql = "SELECT COALESCE(SUM(FileSize), 0) FROM PdfCache";
 constexpr std::string_view kDocumentSignature = "%PDF-";
 constexpr std::int64_t kBytesPerMegabyte = 1 << 20;
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 void Log(const std::string& line) {
     static std::mutex mutex;
@@ -67,10 +69,18 @@ EncryptedFile ReadEncryptedFile(const fs::path& path) {
         throw std::invalid_argument("Encrypted data is shorter than its IV: " + path.string());
     }
     EncryptedFile file;
-    file.CipherText.resize(size - file.Iv.size());
     in.read(reinterpret_cast<char*>(file.Iv.data()), static_cast<std::streamsize>(file.Iv.size()));
-    in.read(reinterpret_cast<char*>(file.CipherText.data()),
-            static_cast<std::streamsize>(file.CipherText.size()));
+    // Read in pieces appended to a reserved buffer: sizing the buffer first would zero-fill
+    // memory that the read overwrites at once.
+    const std::size_t length = size - file.Iv.size();
+    file.CipherText.reserve(length);
+    std::vector<char> piece(kReadPieceBytes);
+    while (in && file.CipherText.size() < length) {
+        const auto wanted = std::min(piece.size(), length - file.CipherText.size());
+        in.read(piece.data(), static_cast<std::streamsize>(wanted));
+        const auto* read = reinterpret_cast<const std::uint8_t*>(piece.data());
+        file.CipherText.insert(file.CipherText.end(), read, read + in.gcount());
+    }
     if (!in) throw std::runtime_error("Cannot read " + path.string());
     return file;
 }
@@ -223,7 +233,8 @@ Runtime::Task<std::optional<PdfCacheService::Bytes>> PdfCacheService::GetCachedP
             ThreadPool::Shared().RunAsync([path = fs::path(entry->FilePath), key = contentKey_] {
                 return DecryptDocument(path, key);
             });
-        Bytes document = co_await decryption.ConfigureAwait(false);
+        // Given up, so the 50 MB the work item made are moved here, not copied.
+        Bytes document = co_await std::move(decryption).ConfigureAwait(false);
         Log("hit: version " + std::to_string(resourceVersionId));
         co_return document;
     } catch (...) {

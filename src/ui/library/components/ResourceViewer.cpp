@@ -139,7 +139,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         std::shared_ptr<const Bytes> document;
         if (versionId) {
             auto read = PdfCache->GetCachedPdfAsync(*versionId);
-            std::optional<Bytes> cached = co_await read;
+            std::optional<Bytes> cached = co_await std::move(read);
             if (cached) {
                 document = std::make_shared<const Bytes>(std::move(*cached));
                 auto hit = ConsoleLogAsync("Offline copy of version " + Text(versionId));
