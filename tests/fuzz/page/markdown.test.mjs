@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { startClient } from '../../e2e/client.mjs';
-import { generatedCorpus } from './generatedCorpus.mjs';
+import { generatedCorpus, PAGE_WATCH } from './pageFuzz.mjs';
 
 // Each payload reports through __escaped when it runs.
 const HIT = 'top.__escaped(1)';
@@ -42,15 +42,7 @@ function corpus() {
 const RENDER_ALL = `
   const [texts, allowedTags, first] = arguments;
   const allowed = new Set(allowedTags);
-  const hits = [];
-  window.__escaped = () => hits.push('batch from ' + first);
-  const findings = [];
-  const host = document.createElement('div');
-  document.body.append(host);
-  const errors = [];
-  const onError = (event) => errors.push('batch from ' + first + ': ' + (event.message ?? event.reason));
-  window.addEventListener('error', onError);
-  window.addEventListener('unhandledrejection', onError);
+${PAGE_WATCH}
   // A render that throws never reports itself: one that has not come after a long wait counts
   // as a finding.
   const rendered = (element, change, index, name) => new Promise((resolve) => {

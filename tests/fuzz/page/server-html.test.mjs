@@ -8,7 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 
 import { startClient } from '../../e2e/client.mjs';
-import { generatedCorpus } from './generatedCorpus.mjs';
+import { generatedCorpus, PAGE_WATCH } from './pageFuzz.mjs';
 
 const names = JSON.parse(await readFile(new URL('../../../web/names.json', import.meta.url), 'utf8')).ServerHtml;
 
@@ -56,15 +56,7 @@ const RENDER_ALL = `
   const [texts, tag, attribute, renderedEvent, allowedTags, allowedAttributes, first] = arguments;
   const tags = new Set(allowedTags);
   const attributes = new Set(allowedAttributes);
-  const hits = [];
-  window.__escaped = () => hits.push('batch from ' + first);
-  const findings = [];
-  const host = document.createElement('div');
-  document.body.append(host);
-  const errors = [];
-  const onError = (event) => errors.push('batch from ' + first + ': ' + (event.message ?? event.reason));
-  window.addEventListener('error', onError);
-  window.addEventListener('unhandledrejection', onError);
+${PAGE_WATCH}
   const rendered = (element, text, index) => new Promise((resolve) => {
     const timer = setTimeout(() => {
       findings.push(index + ': no render');
