@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
             services->GetRequiredService<Shared::Services::AuthService>(), *services);
         auto assets = std::make_shared<Linux::AssetCatalog>();
         assets->AddAll(Web::AppPage::Files());
-        // The fonts the page embeds in its exports; a missing file was reported at registration.
-        (void)Linux::FontRegistry::AddToAssets(*assets, Linux::FontRegistry::AppFonts());
+        // The fonts the page embeds in its exports; a missing one fails the export that needs it.
+        (void)Linux::FontRegistry::AddToAssets(*assets, Linux::FontRegistry::ExportFonts());
         MainPageOptions page;
         page.View.Assets = assets;
         page.View.StartPage = std::string(Linux::AppAddresses::BaseUri);

@@ -15,14 +15,22 @@
 
 namespace Velmora::Host::Linux {
 
+namespace {
+
+// fonts-dejavu-core, fonts-noto-mono and fonts-droid-fallback (scripts/packages.apt).
+const AppFont Sans{"VelmoraSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const AppFont Mono{"VelmoraMono", "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf"};
+const AppFont Cjk{"VelmoraCjk", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+
+}  // namespace
+
 const std::vector<AppFont>& FontRegistry::AppFonts() {
-    // fonts-dejavu-core, fonts-noto-mono and fonts-droid-fallback (scripts/packages.apt). The
-    // page's PDF exports embed VelmoraSans and, for Chinese and Japanese text, VelmoraCjk.
-    static const std::vector<AppFont> fonts = {
-        {"VelmoraSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-        {"VelmoraMono", "/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf"},
-        {"VelmoraCjk", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
-    };
+    static const std::vector<AppFont> fonts = {Sans, Mono};
+    return fonts;
+}
+
+const std::vector<AppFont>& FontRegistry::ExportFonts() {
+    static const std::vector<AppFont> fonts = {Sans, Cjk};
     return fonts;
 }
 

@@ -18,6 +18,10 @@ struct AppFont {
 class FontRegistry {
 public:
     static const std::vector<AppFont>& AppFonts();
+    // The fonts the page's PDF exports embed: VelmoraSans and, for Chinese and Japanese text,
+    // VelmoraCjk. They are only served to the page (AddToAssets), never registered with
+    // fontconfig: the large CJK font would cost every start-up a scan it does not need.
+    static const std::vector<AppFont>& ExportFonts();
 
     // Makes the fonts known to fontconfig for this process, so native pages can use them.
     // Returns the fonts that could not be registered (a missing file); never throws.
