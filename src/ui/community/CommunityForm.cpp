@@ -119,24 +119,10 @@ void CommunityForm::BuildBody(RenderTreeBuilder& b) {
 void CommunityForm::BuildFooter(RenderTreeBuilder& b) {
     b.Element("footer", {{"class", "community-modal__footer"}}, [&] {
         if (submitted_) {
-            b.Element("button",
-                      {{"type", "button"},
-                       {"class", "btn btn-primary"},
-                       {DialogMarkup::DismissAttribute, DialogMarkup::DismissValue}},
-                      [&] {
-                          b.OnClick([this] { Reset(); });
-                          b.Text(Text("Common.Close"));
-                      });
+            BuildCloseButton(b, "btn btn-primary");
             return;
         }
-        b.Element("button",
-                  {{"type", "button"},
-                   {"class", "btn btn-secondary"},
-                   {DialogMarkup::DismissAttribute, DialogMarkup::DismissValue}},
-                  [&] {
-                      b.OnClick([this] { Reset(); });
-                      b.Text(Text("Common.Close"));
-                  });
+        BuildCloseButton(b, "btn btn-secondary");
         b.Element("button",
                   {{"type", "button"},
                    {"class", "btn btn-primary community-modal__submit"},
@@ -147,6 +133,17 @@ void CommunityForm::BuildFooter(RenderTreeBuilder& b) {
                       b.Text(Text("Community.Submit"));
                   });
     });
+}
+
+void CommunityForm::BuildCloseButton(RenderTreeBuilder& b, std::string_view buttonClass) {
+    b.Element("button",
+              {{"type", "button"},
+               {"class", buttonClass},
+               {DialogMarkup::DismissAttribute, DialogMarkup::DismissValue}},
+              [&] {
+                  b.OnClick([this] { Reset(); });
+                  b.Text(Text("Common.Close"));
+              });
 }
 
 void CommunityForm::FieldId(std::string& out, std::string_view labelKey) const {

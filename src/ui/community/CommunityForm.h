@@ -79,6 +79,7 @@ private:
     void BuildHeader(Velmora::Components::RenderTreeBuilder& b);
     void BuildBody(Velmora::Components::RenderTreeBuilder& b);
     void BuildFooter(Velmora::Components::RenderTreeBuilder& b);
+    void BuildCloseButton(Velmora::Components::RenderTreeBuilder& b, std::string_view buttonClass);
     void FieldId(std::string& out, std::string_view labelKey) const;
 
     std::optional<std::string> errorText_;
