@@ -128,10 +128,14 @@ describe('an answer', () => {
   it('switches to key takeaways and back, and again without a second request', async () => {
     await answered();
     const tab = (n) => `.answer-modes__tab:nth-of-type(${n})`;
+    const showsTakeaways = async () =>
+      (await client.session.execute('return document.querySelector("velmora-markdown")?.textContent ?? ""')).includes('Key takeaways');
+    // The tab strip sits under the answer, so each switch moves it: a tab is clicked only once the
+    // previous switch has drawn its text, as a member would.
     await click(tab(2));
-    await client.session.waitFor('the key takeaways', async () =>
-      (await client.session.execute('return document.querySelector("velmora-markdown")?.text ?? ""')).includes('Key takeaways'));
+    await client.session.waitFor('the key takeaways', showsTakeaways);
     await click(tab(1));
+    await client.session.waitFor('the full answer', async () => !(await showsTakeaways()));
     await click(tab(2));
     await client.session.waitFor('the selected tab', async () =>
       (await texts('.answer-modes__tab[aria-selected="true"]'))[0] === 'Key takeaways');
