@@ -63,12 +63,14 @@ async function main() {
   for (const [name, kib] of Object.entries(byName).sort((a, b) => b[1] - a[1])) {
     console.log(`| — ${name} | ${(kib / 1024).toFixed(1)} MiB |`);
   }
-  console.log('\n### Operations, event → next paint (median ms)\n');
-  console.log('| operation | framework | vanilla JS | ratio |\n|---|---|---|---|');
-  for (const [name, times] of Object.entries(framework.operations)) {
-    const ours = median(times);
-    const theirs = median(vanilla.operations[name]);
-    console.log(`| ${name} | ${ms(ours)} | ${ms(theirs)} | ${(ours / theirs).toFixed(2)} |`);
+  for (const [measure, title] of [['painted', 'event → next paint'], ['shown', 'event → result in the document']]) {
+    console.log(`\n### Operations, ${title} (median ms)\n`);
+    console.log('| operation | framework | vanilla JS | ratio |\n|---|---|---|---|');
+    for (const [name, times] of Object.entries(framework.operations)) {
+      const ours = median(times[measure]);
+      const theirs = median(vanilla.operations[name][measure]);
+      console.log(`| ${name} | ${ms(ours)} | ${ms(theirs)} | ${(ours / theirs).toFixed(2)} |`);
+    }
   }
   const [trips] = payload(full, 'BENCH-ROUNDTRIP');
   const pageTrips = framework.roundTrips;

@@ -111,8 +111,9 @@ TEST_F(WebBridgeTest, ThePagesFirstRenderBatchGoesOutWithoutWaitingForAFrame) {
     EXPECT_EQ(port.FrameRequests, 1);
     bridge.Flush();
     ASSERT_EQ(port.Scripts.size(), 2u);
+    // Batches travel as JSON text in a string literal.
     EXPECT_EQ(port.Scripts[1], "window.__velmoraHost.receive(\"" + bridge.Session() +
-                                   R"(",[["renderer",{"b":2}],["renderer",{"b":3}]]);)");
+                                   R"(",[["renderer","{\"b\":2}"],["renderer","{\"b\":3}"]]);)");
 }
 
 TEST_F(WebBridgeTest, RejectsKindsThatAreNotPlainIdentifiers) {

@@ -31,12 +31,14 @@ function whenDone(done) {
 // After the next frame has been drawn.
 const nextPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
+// Times from the event to the document showing the result, and to the paint after it.
 async function timed(click, done) {
   const start = performance.now();
   click();
   await whenDone(done);
+  const shown = performance.now() - start;
   await nextPaint();
-  return performance.now() - start;
+  return { shown, painted: performance.now() - start };
 }
 
 const clickButton = (id) => () => document.getElementById(id).click();
@@ -82,12 +84,14 @@ const operations = [
 async function measureOperations() {
   const results = {};
   for (const operation of operations) {
-    const times = [];
+    const times = { shown: [], painted: [] };
     for (let i = 0; i < operation.runs + 1; i += 1) {
       const state = {};
       await operation.setup(state);
-      const time = await timed(operation.click, () => operation.done(state));
-      if (i > 0) times.push(time); // the first run warms up
+      const { shown, painted } = await timed(operation.click, () => operation.done(state));
+      if (i === 0) continue; // the first run warms up
+      times.shown.push(shown);
+      times.painted.push(painted);
     }
     results[operation.name] = times;
   }
