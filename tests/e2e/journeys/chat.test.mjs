@@ -31,6 +31,15 @@ const streamingText = (session) =>
 const isLocked = (session) =>
   session.execute('return document.querySelector(arguments[0]).readOnly', [TEXT_AREA]);
 
+// Whether the answer that starts with `start` is streaming while the box is unlocked.
+const unlockedWhileAnswerStreams = (session, start) =>
+  session.execute(
+    `const m = document.querySelector(arguments[0]);
+     const streaming = m !== null && (m.text + (m.getAttribute('tail') ?? '')).startsWith(arguments[2]);
+     return streaming && !document.querySelector(arguments[1]).readOnly;`,
+    [STREAMING, TEXT_AREA, start],
+  );
+
 describe('asking in a new conversation', () => {
   it('shows the answer growing, then files it with its id and progress, and unlocks the box', async () => {
     await devServer.stream({ paceMs: 120, stopAfterItems: -1 });
@@ -118,11 +127,11 @@ describe('a second question while an answer streams', () => {
       ((await streamingText(session)) ?? '').includes('Here is'));
     // The workflow form of the earlier answer sends while the box is locked.
     await click('form.md-workflow button[type="submit"]');
-    // The first stream still runs to its end meanwhile; the box stays locked all along.
+    // The first stream still runs to its end meanwhile; the box stays locked all along. The answer
+    // and the box are read in one script, so both come from the same state of the page.
     let unlockedWhileStreaming = false;
     await session.waitFor('the second answer to end', async () => {
-      const streaming = (await streamingText(session))?.startsWith(`**${SECOND}**`);
-      if (streaming && !(await isLocked(session))) unlockedWhileStreaming = true;
+      if (await unlockedWhileAnswerStreams(session, `**${SECOND}**`)) unlockedWhileStreaming = true;
       const answers = await filedAnswers();
       return answers.length === 3 && answers[2].startsWith(`**${SECOND}**`);
     }, 20000);
