@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { startClient } from '../../e2e/client.mjs';
-import { generatedCorpus, PAGE_WATCH } from './pageFuzz.mjs';
+import { generatedCorpus, PAGE_WATCH, PAGE_WATCH_END } from './pageFuzz.mjs';
 
 // Each payload reports through __escaped when it runs.
 const HIT = 'top.__escaped(1)';
@@ -90,12 +90,7 @@ ${PAGE_WATCH}
     }
     await stage(streamed, 'finished', (element) => element.setAttribute('streaming', 'false'));
     checkAll(streamed, 'finished');
-    // Handlers of resources that failed to load would run by now.
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    host.remove();
-    window.removeEventListener('error', onError);
-    window.removeEventListener('unhandledrejection', onError);
-    return { findings: [...findings, ...errors].slice(0, 20), hits: [...new Set(hits)].slice(0, 20) };
+${PAGE_WATCH_END}
   })();`;
 
 // The Markdown allow-list and the elements the element itself builds for tags and workflows.

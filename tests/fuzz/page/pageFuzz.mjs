@@ -23,8 +23,8 @@ export function generatedCorpus({ fragments, separators, count, seed }) {
 
 // The start of a page script that renders one batch (`first` is the batch's first text number):
 // `hits` collects payloads that ran (they call `window.__escaped`), `errors` the page's uncaught
-// errors, `findings` what the run finds; texts render inside `host`. The script must remove `host`
-// and the `onError` listeners when it ends.
+// errors, `findings` what the run finds; texts render inside `host`. The script ends with
+// PAGE_WATCH_END.
 export const PAGE_WATCH = `
   const hits = [];
   window.__escaped = () => hits.push('batch from ' + first);
@@ -35,3 +35,12 @@ export const PAGE_WATCH = `
   const onError = (event) => errors.push('batch from ' + first + ': ' + (event.message ?? event.reason));
   window.addEventListener('error', onError);
   window.addEventListener('unhandledrejection', onError);`;
+
+// The end of such a script, inside its async function: gives failed resource loads time to run
+// their handlers, cleans up and answers the findings and hits.
+export const PAGE_WATCH_END = `
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    host.remove();
+    window.removeEventListener('error', onError);
+    window.removeEventListener('unhandledrejection', onError);
+    return { findings: [...findings, ...errors].slice(0, 20), hits: [...new Set(hits)].slice(0, 20) };`;

@@ -8,7 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 
 import { startClient } from '../../e2e/client.mjs';
-import { generatedCorpus, PAGE_WATCH } from './pageFuzz.mjs';
+import { generatedCorpus, PAGE_WATCH, PAGE_WATCH_END } from './pageFuzz.mjs';
 
 const names = JSON.parse(await readFile(new URL('../../../web/names.json', import.meta.url), 'utf8')).ServerHtml;
 
@@ -86,12 +86,7 @@ ${PAGE_WATCH}
     await Promise.all(elements.map((element, offset) =>
       rendered(element, texts[(offset + 1) % texts.length], first + offset)));
     elements.forEach((element, offset) => check(element, first + offset));
-    // Handlers of resources that failed to load would run by now.
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    host.remove();
-    window.removeEventListener('error', onError);
-    window.removeEventListener('unhandledrejection', onError);
-    return { findings: [...findings, ...errors].slice(0, 20), hits: [...new Set(hits)].slice(0, 20) };
+${PAGE_WATCH_END}
   })();`;
 
 // The element's allow-list: formatting, lists, tables and links.
