@@ -244,6 +244,13 @@ async function assertNoSecretShown(secrets) {
   }
 }
 
+// The preferences file never holds the password or a token (a JWT starts with "eyJ").
+async function assertPreferencesHoldNoSecret() {
+  const preferences = JSON.stringify(await readPreferences());
+  assert.ok(!preferences.includes(PASSWORD));
+  assert.ok(!/eyJ[\w-]+\.[\w-]+\./.test(preferences), 'no token in the preferences');
+}
+
 const sessionSecrets = () => [issued?.accessToken, issued?.refreshToken, PASSWORD];
 
 // The signed-in screen: the layout with the chat.
@@ -404,9 +411,7 @@ describe('the keyring', () => {
     await waitForPath('/', 20000);
     await waitForChat(20000);
     await assertNoSecretShown([PASSWORD]);
-    const preferences = JSON.stringify(await readPreferences());
-    assert.ok(!preferences.includes(PASSWORD));
-    assert.ok(!/eyJ[\w-]+\.[\w-]+\./.test(preferences), 'no token in the preferences');
+    await assertPreferencesHoldNoSecret();
   });
 });
 
@@ -713,9 +718,7 @@ describe('the keyring locked', () => {
     await waitForPath('/', 30000);
     await waitForChat(20000);
     await assertNoSecretShown([PASSWORD]);
-    const preferences = JSON.stringify(await readPreferences());
-    assert.ok(!preferences.includes(PASSWORD));
-    assert.ok(!/eyJ[\w-]+\.[\w-]+\./.test(preferences), 'no token in the preferences');
+    await assertPreferencesHoldNoSecret();
     assert.ok(await locked(collection), 'the client did not unlock the keyring');
   });
 
