@@ -100,7 +100,9 @@ TEST_F(ChatSettingsModalTest, SavesTheFormatAndClosesAfterTheNotice) {
     EXPECT_EQ(page->Find("#chat-format-instruction").Value(), "  bullets, please ");
     Choose(ChatSettingsModal::ConciseFormat);
     page->Submit(page->Find("form.chat-settings__form"));
-    WaitUntil([&] { return Bodies(ApiRoutes::UpdateChatSettings).size() == 2; });
+    // The save ends with its notice; waiting for it keeps the test from ending with the save's
+    // answer still on its way.
+    WaitUntil([&] { return page->TryFind(".chat-settings__success") != nullptr; });
     EXPECT_EQ(Bodies(ApiRoutes::UpdateChatSettings),
               (std::vector<std::string>{
                   R"({"preferredFormat":"custom","customFormatInstruction":"  bullets, please "})",
