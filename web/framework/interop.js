@@ -46,7 +46,16 @@ export class CallbackReference {
 
   invokeMethodAsync(method, ...args) {
     if (this.#released) return Promise.reject(new Error('The callback reference has been released.'));
-    return this.#interop.invokeCallback(this.#id, method, args);
+    return this.#interop.invokeCallback(this.#id, { k: InteropMessage.InvokeCallback, m: method, a: args });
+  }
+
+  // Several calls, [[method, ...args], ...], in one message: C++ runs them in order, each awaited
+  // before the next, as if each had come alone, and stops at the first that fails. Resolves
+  // with the last one's result; rejects with the first failure's message.
+  invokeMethodsAsync(calls) {
+    if (this.#released) return Promise.reject(new Error('The callback reference has been released.'));
+    const list = calls.map(([method, ...args]) => [method, args]);
+    return this.#interop.invokeCallback(this.#id, { k: InteropMessage.InvokeCallbacks, l: list });
   }
 
   release() {
@@ -151,12 +160,13 @@ class Interop {
     this.callbacks.delete(id);
   }
 
-  invokeCallback(callbackId, method, args) {
+  // Sends a callback call message (`message`: its kind and what it carries besides the ids).
+  invokeCallback(callbackId, message) {
     const id = this.nextCallbackCall++;
     return new Promise((resolve, reject) => {
       this.pendingCallbacks.set(id, { resolve, reject });
       try {
-        this.renderer.send({ k: InteropMessage.InvokeCallback, id, c: callbackId, m: method, a: args });
+        this.renderer.send({ ...message, id, c: callbackId });
       } catch (error) {
         this.pendingCallbacks.delete(id);
         reject(error);

@@ -146,6 +146,26 @@ describe('callback references', () => {
     assert.equal(transport.sent.length, count);
   });
 
+  test('several calls travel in one message and settle as one', async () => {
+    let reference;
+    const global = { register: (ref) => { reference = ref; } };
+    const { call, transport } = setUp({ global });
+    await call('register', [{ __callback: 4 }]);
+
+    const both = reference.invokeMethodsAsync([['Add', 1, 2], ['Close']]);
+    const failing = reference.invokeMethodsAsync([['Explode', 'x']]);
+    assert.deepEqual(transport.sent.filter((m) => m.k === 'js.callbacks'), [
+      { k: 'js.callbacks', id: 1, c: 4, l: [['Add', [1, 2]], ['Close', []]] },
+      { k: 'js.callbacks', id: 2, c: 4, l: [['Explode', ['x']]] },
+    ]);
+    transport.deliver({ k: 'js.callbackDone', id: 1, ok: true, v: 'closed' });
+    transport.deliver({ k: 'js.callbackDone', id: 2, ok: false, e: 'listener failed' });
+    assert.equal(await both, 'closed');
+    await assert.rejects(failing, { message: 'listener failed' });
+    transport.deliver({ k: 'js.release', c: 4 });
+    await assert.rejects(reference.invokeMethodsAsync([['Add', 1, 1]]), { message: 'The callback reference has been released.' });
+  });
+
   test('the same reference passed twice is the same object, and crosses back as a reference', async () => {
     const seen = [];
     const global = { keep: (ref) => { seen.push(ref); return ref; } };
