@@ -47,6 +47,8 @@ public:
     static constexpr std::string_view AuthClientName =
         Velmora::Shared::Services::ApiClientNames::Authenticated;
     static constexpr int HistoryPageSize = 20;
+    // The progress phases an answer keeps; the earliest go first.
+    static constexpr std::size_t MaxPhases = 100;
 
     // Parameters.
     std::shared_ptr<MessageList> Messages;
@@ -130,7 +132,7 @@ private:
     // Conversation state.
     std::shared_ptr<MessageList> conversation_ = std::make_shared<MessageList>();
     MessagePtr inProgressMessage_;
-    std::shared_ptr<const std::vector<ProgressPhase>> inProgressPhases_;
+    std::shared_ptr<std::vector<ProgressPhase>> inProgressPhases_;
     Runtime::Guid currentStreamId_{};
     std::optional<std::string> streamNotice_;
     Velmora::Components::CallbackReference<Chat> callbackReference_;
