@@ -9,7 +9,8 @@
 #   bench/client/run.sh stream         # a fast server's answer against the page-only twin
 #   bench/client/run.sh document       # large documents against a bare pdf.js page
 #
-# BUILD (default build/measure) names another build folder.
+# BUILD (default build/measure) names another build folder; BEFORE names the client binary of
+# another build (the one before a change) that the benchmarks then measure beside this one.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${BUILD:-$source_dir/build/measure}")

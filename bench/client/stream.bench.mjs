@@ -70,8 +70,8 @@ async function clientRun(client, question) {
      const started = performance.now();
      document.querySelector('.chat-input__send').click();
      const shown = await done;
-     const counts = stopCounting();
-     return { ms: shown - started, ...counts };`,
+     const tally = stopCounting();
+     return { ms: shown - started, ...tally };`,
     question,
     DELTAS * 4 - 100,
   );

@@ -3,6 +3,8 @@
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <optional>
+
 #include "components/Renderer.h"
 #include "components/interop/InteropProtocol.h"
 #include "components/interop/JSDisconnectedException.h"
@@ -143,11 +145,19 @@ void PageJSRuntime::HandleCallbacks(const PageMessage& message) {
             calls.push_back(
                 {std::string(entry.get_array()[0].get_string()), entry.get_array()[1].get_array()});
     }
-    ReplyWhenDone(
-        id, readable
-                ? InvokeCallbacksAsync(ReadId(json, "c"), std::move(calls))
-                : Runtime::FromException<boost::json::value>(std::make_exception_ptr(
-                      std::invalid_argument("Callback calls need method names and arguments"))));
+    if (!readable) {
+        ReplyWhenDone(
+            id, Runtime::FromException<boost::json::value>(std::make_exception_ptr(
+                    std::invalid_argument("Callback calls need method names and arguments"))));
+        return;
+    }
+    // What the calls ask to render, they render together: one render of each component and one
+    // batch for all the calls that complete at once (an answer's deltas, for one).
+    std::optional<Renderer::BatchScope> together;
+    if (Renderer* renderer = renderer_.load()) together.emplace(*renderer);
+    auto result = InvokeCallbacksAsync(ReadId(json, "c"), std::move(calls));
+    together.reset();
+    ReplyWhenDone(id, std::move(result));
 }
 
 void PageJSRuntime::ReplyWhenDone(std::uint64_t id, Runtime::Task<boost::json::value> result) {

@@ -333,6 +333,46 @@ TEST_F(PageRuntimeTest, CallsSentTogetherRunInOrderUntilOneFails) {
     EXPECT_EQ(received_.back().at("ok"), false);
 }
 
+// A component the page calls back, which renders again after every call.
+class Tally : public ComponentBase {
+public:
+    static void DescribeInvokables(InvokableMethods<Tally>& methods) {
+        methods.Add("Add", &Tally::Add);
+    }
+    void Add(int amount) {
+        total_ += amount;
+        StateHasChanged();
+    }
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        b.Element("p", {{"class", "tally"}}, std::to_string(total_));
+    }
+
+private:
+    int total_ = 0;
+};
+
+// The renders the calls of one message ask for happen together: once, in one batch.
+TEST_F(PageRuntimeTest, CallsSentTogetherRenderOnce) {
+    auto tally = page_.Render<Tally>();
+    auto reference = CallbackReference<Tally>::Create(*tally);
+    reply_ = [](boost::json::object& call) {
+        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
+               R"(,"ok":true})";
+    };
+    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
+    const std::string c = std::to_string(
+        received_.back().at("a").as_array()[0].as_object().at("__callback").to_number<int>());
+    const int rendersBefore = page_.RenderCount(*tally);
+
+    page_.Page().SendToRenderer(R"({"k":"js.callbacks","id":3,"c":)" + c +
+                                R"(,"l":[["Add",[1]],["Add",[2]],["Add",[4]]]})");
+    page_.RunUntilIdle();
+    EXPECT_EQ(page_.RenderCount(*tally), rendersBefore + 1);
+    EXPECT_EQ(page_.Find(".tally").TextContent(), "7");
+}
+
 // [[[1]]] nested `levels` deep.
 std::string NestedArray(int levels) {
     return std::string(static_cast<std::size_t>(levels), '[') + "1" +
