@@ -1,5 +1,6 @@
 // Keeping up with a fast server, for docs/performance.md. A benchmark, not a test: run it with
-// bench/client/run.sh stream. The dev server answers with about DELTAS deltas of four
+// bench/client/run.sh stream (with BEFORE=<client binary> it measures that build first, in the
+// same run). The dev server answers with about DELTAS deltas of four
 // characters, all at once (no pause between lines). Two ways to show them, alternating, RUNS of
 // each after a warm-up, medians:
 //   - the client: a question sent through the input box, timed in the page from the send to the
@@ -13,30 +14,33 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { it } from 'node:test';
 
-import { devServer } from '../../tests/e2e/client.mjs';
-import { ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
+import { devServer, startClient } from '../../tests/e2e/client.mjs';
+import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
 import { loadAverage, median } from './processes.mjs';
 
 const DELTAS = 2000;
 const RUNS = 5;
 
 // In the page: counts the page's messages to the host and the display frames until stopped.
+// In the page: counts the page's messages to the host, its callback calls among them by the
+// display frame they were sent in (the document timeline's time, which every frame sets), and
+// the frames, until stopped.
 const COUNTERS = `
   const endpoint = window.webkit.messageHandlers.velmora;
   const post = endpoint.postMessage.bind(endpoint);
   const counts = { messages: 0, callbackMessages: 0, frames: 0, busiestFrame: 0, running: true };
-  let inFrame = 0;
+  const perFrame = new Map();
   endpoint.postMessage = (text) => {
     counts.messages += 1;
     if (/"js\\.callbacks?"/.test(String(text))) {
       counts.callbackMessages += 1;
-      inFrame += 1;
+      const frame = document.timeline.currentTime;
+      perFrame.set(frame, (perFrame.get(frame) ?? 0) + 1);
+      counts.busiestFrame = Math.max(counts.busiestFrame, perFrame.get(frame));
     }
     return post(text);
   };
   const tick = () => {
-    counts.busiestFrame = Math.max(counts.busiestFrame, inFrame);
-    inFrame = 0;
     counts.frames += 1;
     if (counts.running) requestAnimationFrame(tick);
   };
@@ -128,13 +132,13 @@ async function twinRun(client, address, token, question) {
   );
 }
 
-it('measures a fast answer in the client against the page-only twin', { timeout: 1800000 }, async () => {
-  const client = await ViewerClient.startSignedIn();
+// One client build: RUNS of the client and of the twin, alternating, after a warm-up of each.
+async function measureBuild(binary, lines, label) {
+  const client = new ViewerClient(await startClient({ binary }));
   await client.waitForElement('#velmora-chat-input-text');
   await devServer.stream({ paceMs: 0, stopAfterItems: -1, deltas: DELTAS });
   const issued = await devServer.session('member');
   const address = new URL('api/v1/chat/send', devServer.address).href;
-  const lines = [`load average at the start: ${await loadAverage()}`];
   const clientRuns = [];
   const twinRuns = [];
   for (let i = 0; i <= RUNS; i += 1) {
@@ -145,15 +149,24 @@ it('measures a fast answer in the client against the page-only twin', { timeout:
     clientRuns.push(i % 2 === 0 ? a : b);
     twinRuns.push(i % 2 === 0 ? b : a);
   }
+  await client.quit();
   const clientMs = median(clientRuns.map((r) => r.ms));
   const twinMs = median(twinRuns.map((r) => r.ms));
-  lines.push(`${DELTAS} deltas at once: client ${Math.round(clientMs)} ms (${clientRuns.map((r) => Math.round(r.ms)).join(', ')}), ` +
+  lines.push(`${label}: ${DELTAS} deltas at once: client ${Math.round(clientMs)} ms (${clientRuns.map((r) => Math.round(r.ms)).join(', ')}), ` +
     `page-only twin ${Math.round(twinMs)} ms (${twinRuns.map((r) => Math.round(r.ms)).join(', ')}), ratio ${(clientMs / twinMs).toFixed(2)}`);
-  lines.push(`client's messages to the host during a stream: ${clientRuns.map((r) => r.messages).join(', ')} ` +
-    `(callback calls ${clientRuns.map((r) => r.callbackMessages).join(', ')}), over ${clientRuns.map((r) => r.frames).join(', ')} frames; ` +
-    `busiest frame ${Math.max(...clientRuns.map((r) => r.busiestFrame))} messages`);
+  lines.push(`${label}: the page's messages to the host during a stream ${clientRuns.map((r) => r.messages).join(', ')} ` +
+    `(callback calls ${clientRuns.map((r) => r.callbackMessages).join(', ')}) over ${clientRuns.map((r) => r.frames).join(', ')} frames; ` +
+    `most callback calls in one frame: ${Math.max(...clientRuns.map((r) => r.busiestFrame))}`);
+}
+
+it('measures a fast answer in the client against the page-only twin', { timeout: 1800000 }, async () => {
+  await devServer.reset();
+  await clearKeyring();
+  await seedMemberSession();
+  const lines = [`load average at the start: ${await loadAverage()}`];
+  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, lines, 'before');
+  await measureBuild(process.env.VELMORA_E2E_CLIENT, lines, process.env.BEFORE ? 'after' : 'client');
   lines.push(`load average at the end: ${await loadAverage()}`);
-  await client.quit();
   const text = lines.join('\n');
   console.log(text);
   await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'stream.txt'), `${text}\n`);
