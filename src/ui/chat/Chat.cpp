@@ -368,7 +368,7 @@ Runtime::Task<> Chat::ShowWelcomeAsync() {
 
 Runtime::Task<> Chat::LoadThreadAsync(int threadId) {
     CancelCurrentResponse();
-    conversation_->clear();
+    ClearConversation();
     if (chatSuggestions_) chatSuggestions_->Clear();
     const auto placeholder = std::make_shared<MessageDTO>(MessageRole::Placeholder, "");
     inProgressMessage_ = placeholder;
@@ -389,13 +389,21 @@ Runtime::Task<> Chat::LoadThreadAsync(int threadId) {
     co_await ScrollChatToBottomAsync();
 }
 
+// Empties the conversation; the memory its messages held goes back to the system once the page
+// and the components have let them go.
+void Chat::ClearConversation() {
+    if (conversation_->empty()) return;
+    conversation_->clear();
+    MemoryRelease->ReleaseUnusedMemory();
+}
+
 Runtime::Task<> Chat::LoadThreadFromHistoryAsync(ThreadHistoryDTO thread) {
     return LoadThreadAsync(thread.ThreadId);
 }
 
 Runtime::Task<> Chat::ResetConversationAsync() {
     CancelCurrentResponse();
-    conversation_->clear();
+    ClearConversation();
     streamNotice_.reset();
     if (chatSuggestions_) chatSuggestions_->Clear();
     if (chatInput_) chatInput_->Clear();

@@ -22,6 +22,7 @@
 #include "shared/services/ApiClientNames.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
+#include "shared/services/IMemoryRelease.h"
 #include "ui/chat/ChatComponents.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/ChatMessageList.h"
@@ -69,6 +70,7 @@ public:
     Velmora::Components::Inject<Runtime::ILogger<Chat>> Logger{this};
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClientFactory{this};
+    Velmora::Components::Inject<Velmora::Shared::Services::IMemoryRelease> MemoryRelease{this};
 
     static void DescribeInvokables(Velmora::Components::InvokableMethods<Chat>& methods);
 
@@ -121,6 +123,7 @@ private:
     Runtime::Task<PaginatedThreadHistory> GetPageAsync(std::string uri);
     Runtime::Task<> RunFirstRenderSequenceAsync();
     void FileAnswerInProgress(bool keepPhases);
+    void ClearConversation();
     void EndStream();
     bool TryHandleProgressEvent(const std::string& text);
     bool TryHandleFinalText(const std::string& text);
