@@ -22,10 +22,30 @@ export function startInterop({
   return interop;
 }
 
-async function defaultFetchBinary(address) {
+// Reads the bytes at `address` into one buffer of the `length` the tag announced, piece by piece
+// as they arrive: the whole body is never held twice (arrayBuffer() would keep the received body
+// and its joined copy at once), so a large document costs the page its own size. Without a
+// length, or when the body is not the length announced, it falls back to or fails like
+// arrayBuffer().
+export async function defaultFetchBinary(address, length) {
   const response = await fetch(address);
   if (!response.ok) throw new Error(`Binary data at ${address} is not available (${response.status}).`);
-  return response.arrayBuffer();
+  if (!Number.isSafeInteger(length) || length < 0 || !response.body) return response.arrayBuffer();
+  const bytes = new Uint8Array(length);
+  const reader = response.body.getReader();
+  let offset = 0;
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) break;
+    if (offset + value.length > length) {
+      reader.cancel().catch(() => {});
+      throw new Error(`Binary data at ${address} is longer than announced.`);
+    }
+    bytes.set(value, offset);
+    offset += value.length;
+  }
+  if (offset !== length) throw new Error(`Binary data at ${address} is shorter than announced.`);
+  return bytes.buffer;
 }
 
 // A C++ object the page may call: invokeMethodAsync(name, ...args) resolves with the method's
@@ -140,7 +160,7 @@ class Interop {
       if (!this.objects.has(value[Tag.Object])) throw new Error(`The script object ${value[Tag.Object]} has been disposed.`);
       return this.objects.get(value[Tag.Object]);
     }
-    if (Tag.Binary in value) return new Uint8Array(await this.fetchBinary(value[Tag.Binary]));
+    if (Tag.Binary in value) return new Uint8Array(await this.fetchBinary(value[Tag.Binary], value.length));
     const revived = {};
     for (const [key, item] of Object.entries(value)) revived[key] = await this.revive(item);
     return revived;

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { startInterop } from '../../framework/interop.js';
+import { defaultFetchBinary, startInterop } from '../../framework/interop.js';
 import { NodeKind as K, Op } from '../../framework/protocol.js';
 import { startRenderer } from '../../framework/renderer.js';
 import { createFakeTransport, createPage } from './support.mjs';
@@ -106,6 +106,25 @@ describe('script calls', () => {
     const reply = await call('load', [{ __binary: '/_framework/binary/ab12', length: 3 }, 'page=2']);
     assert.equal(reply.v, 'Uint8Array:1,2,3:page=2');
     assert.deepEqual(fetched, ['/_framework/binary/ab12']);
+  });
+
+  test('reads binary data into one buffer of the announced length, and refuses a body of another length', async () => {
+    const original = globalThis.fetch;
+    const chunks = [new Uint8Array([1, 2]), new Uint8Array([3]), new Uint8Array([4, 5])];
+    globalThis.fetch = async () => new Response(new ReadableStream({
+      start(controller) {
+        for (const chunk of chunks) controller.enqueue(chunk);
+        controller.close();
+      },
+    }));
+    try {
+      assert.deepEqual([...new Uint8Array(await defaultFetchBinary('/b', 5))], [1, 2, 3, 4, 5]);
+      assert.deepEqual([...new Uint8Array(await defaultFetchBinary('/b'))], [1, 2, 3, 4, 5]);
+      await assert.rejects(defaultFetchBinary('/b', 4), /longer than announced/);
+      await assert.rejects(defaultFetchBinary('/b', 6), /shorter than announced/);
+    } finally {
+      globalThis.fetch = original;
+    }
   });
 
   test('reads a piece of a chosen file as Base64', async () => {
