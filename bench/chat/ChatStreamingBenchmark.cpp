@@ -1,9 +1,9 @@
 // Streaming an answer through the real chat: the chat sends a question (the dev server runs in
 // this process for the session and the chat's start-up), the answer's text arrives as the page
 // delivers it, one OnStreamUpdate per item, and the chat appends each delta and lets the answer's
-// message item render it (the test renderer applies every batch to its page model). The answer
+// message item render it (a null page acknowledges every batch at once, as in answers_bench). The answer
 // first gets a text of about 1 KB or 1 MB in one item, then 2,000 deltas of four characters are
-// timed. Each length is streamed clean (paragraphs with finished citations) and hostile (the same
+// timed (CHAT_STREAMING_DELTAS sets another number). Each length is streamed clean (paragraphs with finished citations) and hostile (the same
 // text behind an opening that never closes: a citation, a drug mention, a workflow block, an
 // unfinished tag, a citation name in another letter case). Reports the time per delta of each,
 // the ratio of 1 MB to 1 KB, and the ratio of hostile to clean at the same length.
@@ -16,6 +16,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,7 +27,9 @@
 #include "components/localization/StringResourceCatalog.h"
 #include "components/routing/NavigationManager.h"
 #include "components/testing/FakeJSRuntime.h"
-#include "components/testing/TestRenderer.h"
+#include "components/Renderer.h"
+#include "components/testing/NullPageTransport.h"
+#include "runtime/tasks/RunLoopDispatcher.h"
 #include "devserver/DevServer.h"
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/http/HttpClientFactory.h"
@@ -57,7 +60,11 @@ using UI::Chat::Chat;
 using Velmora::Shared::Models::Chat::MessageDTO;
 using Velmora::Shared::Models::Chat::MessageRole;
 
-constexpr int TimedDeltas = 2000;
+// CHAT_STREAMING_DELTAS sets another count (a build whose deltas are slow takes long otherwise).
+const int TimedDeltas = [] {
+    const char* count = std::getenv("CHAT_STREAMING_DELTAS");
+    return count != nullptr && std::atoi(count) > 0 ? std::atoi(count) : 2000;
+}();
 
 class DevServerHost {
 public:
@@ -179,16 +186,16 @@ public:
 
         js->Setup(std::string(Names::ScriptFunctions::ReadStorage)).ReturnsJson(nullptr);
         js->Setup(std::string(Names::ScriptFunctions::StartAnswerStream)).Holds();
-        page_.emplace(scope_->Provider().shared_from_this());
+        renderer_.emplace(dispatcher_, nullPage_, scope_->Provider().shared_from_this());
         hub_ = scope_->Provider().GetRequiredService<UI::Shared::Services::DataTransferService>();
         hub_->ShowFirstRenderChatComponentAnimations = false;
-        chat = page_->Render<Chat>();
+        chat = renderer_->AddRootComponent<Chat>([](Chat&) {});
         WaitUntil([&] { return hub_->TrendingTopics != nullptr; });
     }
 
     ~ChatPage() {
         js->DisconnectPage();
-        page_->RunUntilIdle();
+        dispatcher_.RunUntilIdle();
     }
 
     // Sends a question and returns the answer stream's id and callback reference.
@@ -203,7 +210,7 @@ public:
     void Deliver(const std::pair<std::string, std::uint64_t>& stream, const std::string& item) {
         (void)js->InvokeCallbackAsync(
             stream.second, std::string(Names::CallbackMethods::OnStreamUpdate), item, stream.first);
-        page_->RunUntilIdle();
+        dispatcher_.RunUntilIdle();
     }
 
     std::shared_ptr<Components::Testing::FakeJSRuntime> js =
@@ -214,7 +221,7 @@ private:
     template <class Condition>
     void WaitUntil(Condition condition) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        for (page_->RunUntilIdle(); !condition(); page_->RunUntilIdle()) {
+        for (dispatcher_.RunUntilIdle(); !condition(); dispatcher_.RunUntilIdle()) {
             if (std::chrono::steady_clock::now() > deadline)
                 throw std::runtime_error("the chat did not get ready");
             std::this_thread::sleep_for(1ms);
@@ -223,7 +230,9 @@ private:
 
     std::shared_ptr<Runtime::ServiceProvider> root_;
     std::optional<Runtime::ServiceScope> scope_;
-    std::optional<Components::Testing::TestRenderer> page_;
+    Runtime::RunLoopDispatcher dispatcher_;
+    Components::Testing::NullPageTransport nullPage_;
+    std::optional<Components::Renderer> renderer_;
     std::shared_ptr<UI::Shared::Services::DataTransferService> hub_;
 };
 

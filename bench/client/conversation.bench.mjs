@@ -1,5 +1,6 @@
 // Long conversations, for docs/performance.md. A benchmark, not a test: run it with
-// bench/client/run.sh conversation. A signed-in member asks ANSWERS questions through the input
+// bench/client/run.sh conversation (with BEFORE=<client binary> it measures that build first, in
+// the same run). A signed-in member asks ANSWERS questions through the input
 // box in one thread (the dev server answers at once with its sample answer: two progress
 // phases, citations, a follow-up suggestion list); then starts a new chat, opens the long
 // thread again from the history and asks a few more. Figures:
@@ -9,19 +10,20 @@
 //   - a key typed in the input box to its paint (median of KEYS keys) in the empty chat, at the
 //     end of the grown thread and in the loaded one;
 //   - memory (PSS) of the client and everything it started: the empty chat, every STEP answers,
-//     after a new chat, after loading the thread.
+//     after a new chat and LATER_MS after it, after loading the thread.
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { it } from 'node:test';
 
-import { clientFolders, devServer } from '../../tests/e2e/client.mjs';
-import { ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
+import { clientFolders, devServer, startClient } from '../../tests/e2e/client.mjs';
+import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
 import { loadAverage, median, ownProcesses, treePssMiB } from './processes.mjs';
 
 const ANSWERS = 200;
 const SAMPLE = 10;
 const STEP = 50;
 const KEYS = 15;
+const LATER_MS = 30000;
 const TEXT_AREA = '#velmora-chat-input-text';
 
 // One cycle in the page: the send, then the answer filed and painted, the suggestions back and
@@ -91,11 +93,16 @@ async function memory() {
 
 const mib = (m) => `${m.total.toFixed(0)} MiB (web ${m.web.toFixed(0)}, app ${m.app.toFixed(0)})`;
 
-it('measures a conversation of many answers', { timeout: 3600000 }, async () => {
-  const client = await ViewerClient.startSignedIn();
+// One client build through the whole conversation; its figures go into `lines`, each line led
+// by `label`.
+async function measureBuild(binary, label, lines) {
+  await devServer.reset();
+  await clearKeyring();
+  await seedMemberSession();
+  const client = new ViewerClient(await startClient({ binary }));
   await client.waitForElement(TEXT_AREA);
   await devServer.stream({ paceMs: 0, stopAfterItems: -1 });
-  const lines = [`load average at the start: ${await loadAverage()}`];
+  const say = (line) => lines.push(`${label}: ${line}`);
 
   const emptyKey = await keyToPaint(client);
   const empty = await memory();
@@ -106,13 +113,14 @@ it('measures a conversation of many answers', { timeout: 3600000 }, async () => 
     if (n % STEP === 0) memoryAt.push([n, await memory()]);
   }
   const grownKey = await keyToPaint(client);
-  const threadId = await client.execute('return Number(new URL(location.href).pathname.split("/").pop()) || null;');
 
   // A new chat, then the long thread again from the history.
   await (await client.session.find('.chat-header__new')).click();
   await client.session.waitFor('the empty chat', () => client.execute(
     'return document.querySelectorAll(".chat-message").length === 0;'));
   const afterNewChat = await memory();
+  await sleep(LATER_MS);
+  const laterAfterNewChat = await memory();
   await (await client.session.find('.chat-header__history')).click();
   await client.waitForElement('.thread-history__open');
   const loadStarted = Date.now();
@@ -124,25 +132,31 @@ it('measures a conversation of many answers', { timeout: 3600000 }, async () => 
   const loadedKey = await keyToPaint(client);
   const loadedCycles = [];
   for (let n = 1; n <= SAMPLE; n += 1) loadedCycles.push(await cycle(client, `Loaded thread question ${n}`));
+  await client.quit();
 
   const first = median(cycles.slice(0, SAMPLE));
   const last = median(cycles.slice(-SAMPLE));
   const inLoaded = median(loadedCycles);
-  lines.push(`cycle, median of ${SAMPLE}: answers 1-${SAMPLE} ${first.toFixed(0)} ms, ` +
+  say(`cycle, median of ${SAMPLE}: answers 1-${SAMPLE} ${first.toFixed(0)} ms, ` +
     `answers ${ANSWERS - SAMPLE + 1}-${ANSWERS} ${last.toFixed(0)} ms (ratio ${(last / first).toFixed(2)}), ` +
     `in the thread loaded from the history ${inLoaded.toFixed(0)} ms (ratio ${(inLoaded / first).toFixed(2)})`);
-  lines.push(`cycles by 20 answers (medians): ${Array.from({ length: ANSWERS / 20 }, (_, i) =>
+  say(`cycles by 20 answers (medians): ${Array.from({ length: ANSWERS / 20 }, (_, i) =>
     median(cycles.slice(i * 20, i * 20 + 20)).toFixed(0)).join(', ')} ms`);
-  lines.push(`key to paint, median of ${KEYS}: empty chat ${emptyKey.toFixed(1)} ms, after ${ANSWERS} answers ` +
+  say(`key to paint, median of ${KEYS}: empty chat ${emptyKey.toFixed(1)} ms, after ${ANSWERS} answers ` +
     `${grownKey.toFixed(1)} ms (ratio ${(grownKey / emptyKey).toFixed(2)}), loaded thread ${loadedKey.toFixed(1)} ms ` +
     `(ratio ${(loadedKey / emptyKey).toFixed(2)})`);
-  lines.push(`memory: ${memoryAt.map(([n, m]) => `${n} answers ${mib(m)}`).join('; ')}`);
+  say(`memory: ${memoryAt.map(([n, m]) => `${n} answers ${mib(m)}`).join('; ')}`);
   const steps = memoryAt.slice(1).map(([n, m], i) => ((m.total - memoryAt[i][1].total) / (n - memoryAt[i][0])) * 1024);
-  lines.push(`memory per answer by ${STEP}: ${steps.map((kib) => `${kib.toFixed(0)} KiB`).join(', ')}`);
-  lines.push(`after "New chat": ${mib(afterNewChat)} (empty chat ${mib(empty)}); thread ${threadId ?? ''} loaded ` +
-    `from the history in ${loadMs} ms: ${mib(loaded)}`);
+  say(`memory per answer by ${STEP}: ${steps.map((kib) => `${kib.toFixed(0)} KiB`).join(', ')}`);
+  say(`after "New chat": ${mib(afterNewChat)}, ${LATER_MS / 1000} s later ${mib(laterAfterNewChat)} ` +
+    `(empty chat ${mib(empty)}); the thread loaded from the history in ${loadMs} ms: ${mib(loaded)}`);
+}
+
+it('measures a conversation of many answers', { timeout: 7200000 }, async () => {
+  const lines = [`load average at the start: ${await loadAverage()}`];
+  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, 'before', lines);
+  await measureBuild(process.env.VELMORA_E2E_CLIENT, process.env.BEFORE ? 'after' : 'client', lines);
   lines.push(`load average at the end: ${await loadAverage()}`);
-  await client.quit();
   const text = lines.join('\n');
   console.log(text);
   await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'conversation.txt'), `${text}\n`);

@@ -1,5 +1,6 @@
 // Large documents, for docs/performance.md. A benchmark, not a test: run it with
-// bench/client/run.sh document. Documents the dev server makes on the fly (ids 9000 + size in
+// bench/client/run.sh document (with BEFORE=<client binary> it measures that build first, in the
+// same run). Documents the dev server makes on the fly (ids 9000 + size in
 // MB) are listed as resources, so the client caches them like any other.
 //   - a citation into the 50 MB document, from the offline cache, to its cited page painted in
 //     the viewer; against a bare page with the same pdf.js build (the one the client's page
@@ -12,8 +13,8 @@ import { readFile, readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { it } from 'node:test';
 
-import { clientFolders, devServer } from '../../tests/e2e/client.mjs';
-import { ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
+import { clientFolders, devServer, startClient } from '../../tests/e2e/client.mjs';
+import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
 import { loadAverage, median, ownProcesses, pssKb } from './processes.mjs';
 
 const MB = 1 << 20;
@@ -55,7 +56,13 @@ async function cachedCount() {
 function openCitation(client, mb) {
   return client.execute(
     `const [id, version] = args;
+     window.viewerLines = [];
+     if (!window.viewerLog) {
+       window.viewerLog = console.log;
+       console.log = (...a) => { window.viewerLines.push([performance.now(), String(a[0]).slice(0, 30)]); window.viewerLog(...a); };
+     }
      const started = performance.now();
+     window.viewerStarted = started;
      await velmora.chat.engagement.openCitationInViewer(id, version, 1, null, 'Large');
      return started;`,
     9000 + mb,
@@ -109,15 +116,21 @@ function twinRun(client, scale) {
   );
 }
 
-it('measures large documents against a bare pdf.js page', { timeout: 1800000 }, async () => {
-  const client = await ViewerClient.startSignedIn();
+// One client build: the 100 MB document's memory, then the 50 MB citation against the bare page.
+async function measureBuild(binary, label, lines) {
+  await devServer.reset();
+  await clearKeyring();
+  await seedMemberSession();
+  const client = new ViewerClient(await startClient({ binary }));
+  await client.waitForElement('[data-scope=chat]');
   await devServer.force('GET /api/v1/content/resources', {
     status: 200,
     body: JSON.stringify([50, 100].map(largeResource)),
     contentType: 'application/json',
     times: 1000,
   });
-  const lines = [`load average at the start: ${await loadAverage()}`];
+  const say = (line) => lines.push(`${label}: ${line}`);
+  const cachedBefore = await cachedCount();
 
   // The 100 MB document: the web process before and with it open (downloaded, then cached).
   const before = await webProcessKb();
@@ -125,27 +138,31 @@ it('measures large documents against a bare pdf.js page', { timeout: 1800000 }, 
   const atPaint = await webProcessKb();
   await sleep(SETTLE_MS);
   const settled = await webProcessKb();
-  await client.session.waitFor('the 100 MB copy cached', async () => (await cachedCount()) === 1, 600000);
+  await client.session.waitFor('the 100 MB copy cached', async () => (await cachedCount()) === cachedBefore + 1, 600000);
   const times = (kb) => ((kb * 1024) / (100 * MB)).toFixed(2);
-  lines.push(`100 MB open: bytes handed to the page → first page painted ${Math.round(shown100.firstPaintAt - shown100.openedAt)} ms`);
-  lines.push(`100 MB open, web process above the chat before: RSS ${times(atPaint.rss - before.rss)} x at the first paint, ` +
+  say(`100 MB open: bytes handed to the page → first page painted ${Math.round(shown100.firstPaintAt - shown100.openedAt)} ms`);
+  say(`100 MB open, web process above the chat before: RSS ${times(atPaint.rss - before.rss)} x at the first paint, ` +
     `${times(settled.rss - before.rss)} x after ${SETTLE_MS} ms; PSS ${times(atPaint.pss - before.pss)} x, ` +
     `${times(settled.pss - before.pss)} x (before: RSS ${Math.round(before.rss / 1024)} MiB)`);
 
   // The 50 MB document, cached once, then from the cache against the bare page.
   await backToChat(client);
   await shownAfter(client, await openCitation(client, 50));
-  await client.session.waitFor('the 50 MB copy cached', async () => (await cachedCount()) === 2, 600000);
+  await client.session.waitFor('the 50 MB copy cached', async () => (await cachedCount()) === cachedBefore + 2, 600000);
   const scale = (await client.viewerState()).scale ?? 1;
   const issued = await devServer.session('member');
   await fetchTwinBytes(client, 50, issued.accessToken);
   const clientTimes = [];
   const twinTimes = [];
+  const handOver = [];
   for (let i = 0; i <= RUNS; i += 1) {
     const asClient = async () => {
       await backToChat(client);
       const started = await openCitation(client, 50);
       const shown = await shownAfter(client, started);
+      handOver.push(shown.openedAt - started);
+      if (process.env.DOCUMENT_STEPS) console.log(JSON.stringify(await client.execute(
+        'return window.viewerLines.map(([t, l]) => [Math.round(t - window.viewerStarted), l]);')));
       return shown.firstPaintAt - started;
     };
     const asTwin = () => twinRun(client, scale);
@@ -154,12 +171,20 @@ it('measures large documents against a bare pdf.js page', { timeout: 1800000 }, 
     clientTimes.push(i % 2 === 0 ? a : b);
     twinTimes.push(i % 2 === 0 ? b : a);
   }
+  await client.quit();
   const ratio = median(clientTimes) / median(twinTimes);
-  lines.push(`50 MB from the cache: citation → cited page painted ${Math.round(median(clientTimes))} ms ` +
+  say(`50 MB from the cache: citation → cited page painted ${Math.round(median(clientTimes))} ms ` +
     `(${clientTimes.map(Math.round).join(', ')}); bare pdf.js page from the bytes in memory ` +
     `${Math.round(median(twinTimes))} ms (${twinTimes.map(Math.round).join(', ')}); ratio ${ratio.toFixed(2)}`);
+  say(`50 MB from the cache: citation → the bytes in the page's viewer ${Math.round(median(handOver.slice(1)))} ms ` +
+    `(${handOver.slice(1).map(Math.round).join(', ')})`);
+}
+
+it('measures large documents against a bare pdf.js page', { timeout: 3600000 }, async () => {
+  const lines = [`load average at the start: ${await loadAverage()}`];
+  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, 'before', lines);
+  await measureBuild(process.env.VELMORA_E2E_CLIENT, process.env.BEFORE ? 'after' : 'client', lines);
   lines.push(`load average at the end: ${await loadAverage()}`);
-  await client.quit();
   const text = lines.join('\n');
   console.log(text);
   await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'document.txt'), `${text}\n`);
