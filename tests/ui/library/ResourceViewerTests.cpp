@@ -21,6 +21,7 @@
 #include "runtime/http/HttpClient.h"
 #include "runtime/http/HttpRequestMessage.h"
 #include "runtime/http/IHttpClientFactory.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
@@ -38,21 +39,39 @@ using Velmora::Components::Testing::FakeJSRuntime;
 using Velmora::Components::Testing::TestRenderer;
 using Velmora::Shared::Models::Cache::PdfCacheMetadata;
 
+// When armed, holds the answer to the next document request back until released, and lets it
+// come also when its load was superseded meanwhile: an answer that was on its way.
+struct DocumentGate {
+    bool Armed = false;
+    bool Waiting = false;
+    Runtime::TaskCompletionSource<> Release;
+};
+
 // Records the address of every request it passes on.
 class RecordingHandler : public Runtime::DelegatingHandler {
 public:
-    explicit RecordingHandler(std::shared_ptr<std::vector<std::string>> addresses)
+    RecordingHandler(std::shared_ptr<std::vector<std::string>> addresses,
+                     std::shared_ptr<DocumentGate> gate)
         : DelegatingHandler(std::make_shared<Runtime::CurlHttpHandler>()),
-          addresses_(std::move(addresses)) {}
+          addresses_(std::move(addresses)),
+          gate_(std::move(gate)) {}
     Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> SendAsync(
         std::shared_ptr<Runtime::HttpRequestMessage> request,
         Runtime::CancellationToken token) override {
         addresses_->push_back(request->RequestUri());
-        return DelegatingHandler::SendAsync(std::move(request), token);
+        if (!gate_->Armed || request->RequestUri().find("content/document") == std::string::npos)
+            co_return co_await DelegatingHandler::SendAsync(std::move(request), token);
+        gate_->Armed = false;
+        auto response = co_await DelegatingHandler::SendAsync(std::move(request), {});
+        gate_->Waiting = true;
+        co_await gate_->Release.Task();
+        gate_->Waiting = false;
+        co_return response;
     }
 
 private:
     std::shared_ptr<std::vector<std::string>> addresses_;
+    std::shared_ptr<DocumentGate> gate_;
 };
 
 // Clients of the dev server carrying a member's access token; they record the addresses asked
@@ -63,8 +82,8 @@ public:
         : base_(std::move(base)), token_(std::move(token)) {}
     std::shared_ptr<Runtime::HttpClient> CreateClient(std::string_view name) override {
         EXPECT_EQ(name, ResourceViewer::AuthenticatedClientName);
-        auto client =
-            std::make_shared<Runtime::HttpClient>(std::make_shared<RecordingHandler>(Requested));
+        auto client = std::make_shared<Runtime::HttpClient>(
+            std::make_shared<RecordingHandler>(Requested, Gate));
         client->SetBaseAddress(base_);
         client->SetDefaultRequestHeader("Authorization", "Bearer " + token_);
         client->SetTimeout(Timeout);
@@ -72,6 +91,7 @@ public:
     }
     std::shared_ptr<std::vector<std::string>> Requested =
         std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<DocumentGate> Gate = std::make_shared<DocumentGate>();
     std::chrono::milliseconds Timeout = Runtime::HttpClient::DefaultTimeout;
 
 private:
@@ -504,6 +524,25 @@ TEST_F(ResourceViewerTest, NewerRequestSupersedesARunningDownload) {
     RunUntil([&] { return !viewer->IsLoading(); });
     EXPECT_EQ(viewer->LoadedResourceId(), 102);
     EXPECT_EQ(Loads(), 2u);
+}
+
+// The answer of a superseded download that was already on its way writes no progress over the
+// newer load's.
+TEST_F(ResourceViewerTest, ASupersededDownloadWritesNoProgressOverTheNewerOne) {
+    clients_->Gate->Armed = true;
+    Force(R"("withoutLength":true,"times":1)");  // the older answer has no length
+    const auto viewer = Open(101);
+    RunUntil([&] { return clients_->Gate->Waiting; });
+    Force(R"("chunkBytes":65536,"chunkDelayMs":30,"times":1)");
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 9004; });
+    RunUntil([&] { return viewer->DownloadProgress() > 0; });
+
+    clients_->Gate->Release.TrySetResult();
+    RunUntil([&] { return !clients_->Gate->Waiting; });
+    page_->RunUntilIdle();
+    EXPECT_FALSE(viewer->ProgressIndeterminate());
+    EXPECT_TRUE(page_->Find(".resource-viewer__loading-label").TextContent().ends_with("%"));
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
 }
 
 TEST_F(ResourceViewerTest, DisposalDuringADownloadEndsItQuietly) {
