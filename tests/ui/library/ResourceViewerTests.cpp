@@ -406,6 +406,19 @@ TEST_F(ResourceViewerTest, GoingBackToTheShownDocumentTakesTheFailureNoticeAway)
     EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 1u);
     EXPECT_FALSE(viewer->LoadFailed());
     EXPECT_EQ(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    // The same after a resource whose address was refused.
+    auto list = std::make_shared<std::vector<ResourceViewer::ResourceDTO>>(
+        *viewer->DataTransfer->Resources);
+    list->at(3).ExternalUrl = "http://plain.example.org/";
+    viewer->DataTransfer->Resources = list;
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 104; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    ASSERT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
+    page_->RunUntilIdle();
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 2u);
+    EXPECT_EQ(page_->TryFind(".resource-viewer__failure"), nullptr);
 }
 
 TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) {

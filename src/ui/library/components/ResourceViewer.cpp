@@ -105,8 +105,10 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
         if (key == appliedParameterKey_ && location == appliedLocation_) co_return;
         appliedParameterKey_ = key;
         appliedLocation_ = location;
-        if (loadFailed_) {
-            loadFailed_ = false;  // the notice of another document's failed load
+        if (loadFailed_ || addressRefused_) {
+            // The notice was about another document that did not open.
+            loadFailed_ = false;
+            addressRefused_ = false;
             StateHasChanged();
         }
         auto navigation =
