@@ -302,7 +302,8 @@ TEST(HostOptionsTest, IgnoresAutomationInABuildWithoutIt) {
     EXPECT_FALSE(options.Automation);
     EXPECT_EQ(options.Remaining,
               (std::vector<std::string>{"/usr/bin/velmora", "--started-at-login"}));
-    EXPECT_TRUE(HostOptions::AutomationBuiltIn) << "test builds have automation built in";
+    EXPECT_EQ(HostOptions::AutomationBuiltIn, VELMORA_TEST_AUTOMATION_OPTION != 0)
+        << "automation is built in exactly when the build's option asks for it";
 }
 
 TEST(AudioTestSourceTest, OnlyBuildsWithAutomationTakeATestSource) {
@@ -323,9 +324,9 @@ TEST(AudioTestSourceTest, OnlyBuildsWithAutomationTakeATestSource) {
     }
 }
 
-// The release preset must not build automation in, neither by itself nor through a preset it
-// inherits from, nor through the option's default.
-TEST(HostOptionsTest, TheReleasePresetLeavesAutomationOut) {
+// The release preset must not turn on an option that only test and development builds may
+// carry, neither by itself nor through a preset it inherits from (unset, each option is off).
+TEST(HostOptionsTest, TheReleasePresetLeavesTheTestOnlyOptionsOff) {
     const char* source = std::getenv("VELMORA_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "CTest sets VELMORA_SOURCE_DIR";
     std::ifstream file(std::filesystem::path(source) / "CMakePresets.json");
@@ -338,20 +339,17 @@ TEST(HostOptionsTest, TheReleasePresetLeavesAutomationOut) {
         }
         throw std::runtime_error("no preset " + std::string(name));
     };
-    std::optional<std::string> automation;
-    std::optional<std::string> buildTests;
-    for (const auto* preset = &find("release"); preset != nullptr;) {
-        const auto& cache = preset->at("cacheVariables").as_object();
-        if (!automation && cache.contains("VELMORA_AUTOMATION")) {
-            automation = cache.at("VELMORA_AUTOMATION").as_string();
+    for (const std::string_view option :
+         {"VELMORA_AUTOMATION", "VELMORA_TRUST_TEST_KEY", "VELMORA_LOOPBACK_UPDATES"}) {
+        std::optional<std::string> value;
+        for (const auto* preset = &find("release"); preset != nullptr && !value;) {
+            const auto& cache = preset->at("cacheVariables").as_object();
+            if (cache.contains(option)) value = cache.at(option).as_string();
+            preset =
+                preset->contains("inherits") ? &find(preset->at("inherits").as_string()) : nullptr;
         }
-        if (!buildTests && cache.contains("VELMORA_BUILD_TESTS")) {
-            buildTests = cache.at("VELMORA_BUILD_TESTS").as_string();
-        }
-        preset = preset->contains("inherits") ? &find(preset->at("inherits").as_string()) : nullptr;
+        EXPECT_EQ(value.value_or("OFF"), "OFF") << option;
     }
-    // Unset, the option follows VELMORA_BUILD_TESTS, whose default is ON.
-    EXPECT_EQ(automation.value_or(buildTests.value_or("ON")), "OFF");
 }
 
 }  // namespace
