@@ -21,6 +21,7 @@
 #include "runtime/tasks/ThreadPool.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
+#include "support/LoopbackServer.h"
 #include "support/shared/FakeAppStorage.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
@@ -47,6 +48,8 @@ public:
         client->SetDefaultRequestHeader("Authorization", "Bearer " + token_);
         return client;
     }
+    // Clients made from now on talk to another server.
+    void SetBase(std::string base) { base_ = std::move(base); }
 
 private:
     std::string base_;
@@ -156,8 +159,9 @@ protected:
         services.AddSingleton<Velmora::Shared::Services::IApiUrlBuilder>(
             std::make_shared<Velmora::Shared::Services::ApiUrlBuilder>(configuration));
         services.AddSingleton<Velmora::Shared::Services::IPdfCacheService>(cache_);
-        services.AddSingleton<Runtime::IHttpClientFactory>(std::make_shared<DevServerClients>(
-            "http://127.0.0.1:" + std::to_string(port_) + "/", token_));
+        clients_ = std::make_shared<DevServerClients>(
+            "http://127.0.0.1:" + std::to_string(port_) + "/", token_);
+        services.AddSingleton<Runtime::IHttpClientFactory>(clients_);
         services.AddSingleton<Velmora::Components::IJSRuntime>(js_);
         services.AddSingleton<Velmora::Shared::Services::IExternalLinkService>(links_);
         navigation_->Initialize("app://velmora/", "app://velmora/view-resource");
@@ -205,6 +209,7 @@ protected:
     static inline int port_ = 0;
     static inline std::string token_;
     std::shared_ptr<FakeJSRuntime> js_;
+    std::shared_ptr<DevServerClients> clients_;
     std::shared_ptr<MemoryPdfCache> cache_;
     std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> storage_ =
         std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
@@ -337,6 +342,30 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"("status":500,"body":"%PDF-not really","times":1)"},
                     FailedDownload{"CutShort", R"("status":0,"stopAfterBytes":600,"times":1)"}),
     [](const testing::TestParamInfo<FailedDownload>& info) { return info.param.What; });
+
+// A document announced above 200 MB is refused from its headers: it is neither read into memory
+// nor shown, and the load ends with the failure notice. The server makes its bytes as they are
+// sent, so only what the viewer reads is ever made.
+TEST_F(ResourceViewerTest, ADocumentAboveTheSizeLimitIsRefusedAndSaid) {
+    Testing::LoopbackServer api;
+    api.Server().Get("/api/v1/content/document", [](const httplib::Request&,
+                                                    httplib::Response& response) {
+        constexpr std::size_t kSize = 201 * 1024 * 1024;
+        response.set_content_provider(
+            kSize, "application/pdf", [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                const std::string piece(std::min<std::size_t>(length, 1 << 20), '%');
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+    api.Start();
+    clients_->SetBase(api.BaseAddress());
+    const auto viewer = Open(102);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_TRUE(viewer->LoadFailed());
+    EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
+    EXPECT_NE(page_->Html().find("resource-viewer__failure"), std::string::npos);
+}
 
 TEST_F(ResourceViewerTest, ProgressLabelsFollowTheDownload) {
     struct Case {
