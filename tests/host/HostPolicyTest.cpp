@@ -25,6 +25,13 @@ namespace {
 using enum NavigationVerdict;
 using enum NavigationTarget;
 
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 struct NavigationCase {
     const char* Uri;
     NavigationTarget Target;
@@ -233,6 +240,38 @@ TEST(DownloadTargetTest, NeverReplacesAnExistingFile) {
     std::ofstream(folder / "a.pdf") << "x";
     std::ofstream(folder / "a (1).pdf") << "x";
     EXPECT_EQ(DownloadTarget::Choose(folder, "a.pdf"), folder / "a (2).pdf");
+    std::filesystem::remove_all(folder);
+}
+
+// The name was free when it was chosen, and a file of that name appeared before the save: the
+// save never replaces it, whichever way the file system lets it put the file down, and the
+// download goes under the next free name.
+TEST(DownloadTargetTest, ASaveNeverReplacesAFileThatAppearedAfterTheNameWasChosen) {
+    using Method = DownloadTarget::PlaceMethod;
+    const auto folder = std::filesystem::temp_directory_path() / "velmora-download-race-test";
+    for (const auto method : {Method::RenameNoReplace, Method::HardLink, Method::ExclusiveCopy}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / ".staging");
+        const auto staged = folder / ".staging" / "a.pdf";
+        std::ofstream(staged) << "download";
+        const auto chosen = DownloadTarget::Choose(folder, "a.pdf");
+        ASSERT_EQ(chosen, folder / "a.pdf");
+        std::ofstream(chosen) << "member's file";
+
+        EXPECT_FALSE(DownloadTarget::Place(staged, chosen, method));
+        EXPECT_EQ(ReadAll(chosen), "member's file");
+        EXPECT_TRUE(std::filesystem::exists(staged));
+
+        EXPECT_TRUE(DownloadTarget::Place(staged, folder / "b.pdf", method));
+        EXPECT_EQ(ReadAll(folder / "b.pdf"), "download");
+        EXPECT_FALSE(std::filesystem::exists(staged));
+    }
+    std::ofstream(folder / ".staging" / "a.pdf") << "download";
+    EXPECT_EQ(DownloadTarget::MoveInto(folder / ".staging" / "a.pdf", folder, "a.pdf"),
+              folder / "a (1).pdf");
+    EXPECT_EQ(ReadAll(folder / "a (1).pdf"), "download");
+    EXPECT_EQ(ReadAll(folder / "a.pdf"), "member's file");
     std::filesystem::remove_all(folder);
 }
 
