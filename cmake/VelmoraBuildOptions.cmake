@@ -8,14 +8,14 @@ function(velmora_check_release_options)
     if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
         return()
     endif()
-    set(on "")
+    set(enabled "")
     foreach(option IN LISTS VELMORA_TEST_ONLY_OPTIONS)
         if(${option})
-            list(APPEND on ${option})
+            list(APPEND enabled ${option})
         endif()
     endforeach()
-    if(on)
-        list(JOIN on ", " names)
+    if(enabled)
+        list(JOIN enabled ", " names)
         message(FATAL_ERROR
             "A Release build cannot have ${names} on: these options are for test and development "
             "builds only (the dev and ci presets). Configure the release with the release preset, "

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Configures a Release build of the project once per test-only option, with that option on, and
-# expects each configure to stop with a message naming the option. Nothing is built.
+# expects each configure to stop with a message naming the option; a Release build with all of
+# them off configures. Nothing is built.
 # Usage: check-release-options.sh SOURCE_DIR
 set -eu
 source_dir="$1"
@@ -19,4 +20,11 @@ for option in VELMORA_AUTOMATION VELMORA_TRUST_TEST_KEY VELMORA_LOOPBACK_UPDATES
         status=1
     fi
 done
+log="$scratch/release.log"
+if ! cmake -S "$source_dir" -B "$scratch/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMORA_BUILD_TESTS=OFF >"$log" 2>&1; then
+    echo "a Release build without the test-only options did not configure:"
+    cat "$log"
+    status=1
+fi
 exit "$status"
