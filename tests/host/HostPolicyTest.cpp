@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/json.hpp>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "host/linux/HostOptions.h"
 #include "host/linux/NavigationPolicy.h"
 #include "host/linux/PermissionPolicy.h"
+#include "host/linux/RestartRequest.h"
 
 namespace Velmora::Host::Linux {
 namespace {
@@ -273,6 +276,35 @@ TEST(DownloadTargetTest, ASaveNeverReplacesAFileThatAppearedAfterTheNameWasChose
     EXPECT_EQ(ReadAll(folder / "a (1).pdf"), "download");
     EXPECT_EQ(ReadAll(folder / "a.pdf"), "member's file");
     std::filesystem::remove_all(folder);
+}
+
+// The restart after an installed update replaces the process with the installed program, and only
+// when it was asked for; a program that cannot be started leaves a console line.
+TEST(RestartRequestTest, ReplacesTheProcessOnlyWhenAsked) {
+    struct Case {
+        const char* Program;
+        bool Requested;
+        int ExitCode;  // 0: /bin/true ran; 3: ExecIfRequested returned
+    };
+    const Case cases[] = {
+        {"/bin/true", true, 0}, {"/bin/true", false, 3}, {"/nonexistent", true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Program) + (c.Requested ? " asked" : " not asked"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RestartRequest restart(c.Program);
+            if (c.Requested) restart.Request();
+            std::ostringstream console;
+            restart.ExecIfRequested(console);
+            // 3 when a failed start was written, and only then.
+            ::_exit(console.str().empty() != c.Requested ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.ExitCode);
+    }
 }
 
 TEST(AssetCatalogTest, FindsFilesWithTheirContentTypes) {
