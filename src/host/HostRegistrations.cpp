@@ -1,6 +1,7 @@
 #include "host/HostRegistrations.h"
 
 #include "components/auth/AuthenticationStateProvider.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "host/HostBuildInfo.h"
 #include "host/HostComposition.h"
@@ -11,10 +12,11 @@
 #include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
-#include "host/linux/InstallerOpener.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
+#include "host/linux/PackageKitInstaller.h"
 #include "host/linux/ProcessCommandLine.h"
+#include "host/linux/RestartRequest.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/CustomLoginNavigationService.h"
@@ -39,6 +41,7 @@
 #include "ui/library/cache/PdfCacheService.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::Host {
@@ -46,6 +49,7 @@ namespace Velmora::Host {
 using namespace Velmora::Host::Services;
 using Runtime::ServiceProvider;
 using Shared::Services::AuthService;
+using Texts = Components::IStringLocalizer<UI::Shared::Localization::SharedResource>;
 
 namespace {
 
@@ -224,13 +228,19 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 27
     services.AddScoped<Shared::Services::IUpdateService>([platform](ServiceProvider& provider) {
         auto windows = provider.GetService<Shared::Services::IWindowServices>();
+        auto restart = provider.GetService<Linux::RestartRequest>();
+        auto texts = provider.GetRequiredService<Texts>();
         DesktopUpdateService::Platform update{
             .Preferences = provider.GetRequiredService<Linux::PreferencesFile>(),
             .Browser = provider.GetRequiredService<Linux::BrowserLauncher>(),
             .LoopbackBrowser = platform.UriLauncher,
-            .OpenInstaller = &Linux::InstallerOpener::Open,
-            .Quit = windows ? std::function<void()>([windows] { windows->Quit(); })
-                            : std::function<void()>(),
+            .Installer = std::make_shared<Linux::PackageKitInstaller>(),
+            .Restart = windows ? std::function<void()>([windows, restart] {
+                if (restart) restart->Request();
+                windows->Quit();
+            })
+                               : std::function<void()>(),
+            .NotVerifiedText = [texts] { return std::string((*texts)["Update.NotVerified"]); },
             .TrustedKeys = {Linux::UpdateTrust::ReleaseKey, Linux::UpdateTrust::TestKey},
             .AllowLoopbackHttp = Linux::UpdateTrust::AllowLoopbackHttp,
             .InstallerFolder = DesktopUpdateService::DefaultInstallerFolder(),

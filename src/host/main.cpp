@@ -2,6 +2,7 @@
 // view and runs the component UI in it.
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,10 @@
 #include "host/linux/FontRegistry.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
+#include "host/linux/RestartRequest.h"
+#include "host/services/DesktopUpdateService.h"
 #include "runtime/tasks/Dispatcher.h"
+#include "runtime/tasks/ThreadPool.h"
 #include "shared/services/ISystemTrayService.h"
 #include "shared/services/IWindowServices.h"
 #include "ui/chat/ChatInput.h"
@@ -70,10 +74,16 @@ std::shared_ptr<Linux::FirstPaintStamp> StartFirstPaintStamp() {
     return stamp;
 }
 
-}  // namespace
+// Packages an earlier run left behind (a download cut short by the end of the process).
+void ClearStaleUpdates() {
+    Runtime::ThreadPool::Shared().Post([] {
+        Services::DesktopUpdateService::ClearStaleInstallers(
+            Services::DesktopUpdateService::DefaultInstallerFolder());
+    });
+}
 
-int main(int argc, char** argv) {
-    const auto firstPaintStamp = StartFirstPaintStamp();
+int RunClient(int argc, char** argv, const std::shared_ptr<Linux::RestartRequest>& restart,
+              const std::shared_ptr<Linux::FirstPaintStamp>& firstPaintStamp) {
     const auto options = Linux::HostOptions::Parse(argc, argv);
     Linux::ApplicationOptions applicationOptions;
     applicationOptions.Automation = options.Automation;
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
     composition.ServerBaseAddress = server;
     composition.ConfigureServices = [&](Runtime::ServiceCollection& services) {
         WindowRegistrations::Add(services, application, server);
+        services.AddSingleton<Linux::RestartRequest>(restart);
     };
     HostApp host = HostComposition::CreateHostApp(std::move(composition));
     const auto& services = host.Services;
@@ -116,7 +127,20 @@ int main(int argc, char** argv) {
             });
         view.LoadStartPage();
         StartTrayService(services, application.UiDispatcher());
+        ClearStaleUpdates();
     });
     components.reset();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto firstPaintStamp = StartFirstPaintStamp();
+    const auto restart = std::make_shared<Linux::RestartRequest>(
+        std::string(Linux::BuildSettings::InstalledProgram));
+    const int status = RunClient(argc, argv, restart, firstPaintStamp);
+    // Everything of this run is closed by now: an installed update takes its place.
+    restart->ExecIfRequested(std::cout);
     return status;
 }

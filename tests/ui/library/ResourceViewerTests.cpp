@@ -25,6 +25,7 @@
 #include "runtime/tasks/ThreadPool.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
+#include "support/LoopbackServer.h"
 #include "support/shared/FakeAppStorage.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
@@ -89,6 +90,8 @@ public:
         client->SetTimeout(Timeout);
         return client;
     }
+    // Clients made from now on talk to another server.
+    void SetBase(std::string base) { base_ = std::move(base); }
     std::shared_ptr<std::vector<std::string>> Requested =
         std::make_shared<std::vector<std::string>>();
     std::shared_ptr<DocumentGate> Gate = std::make_shared<DocumentGate>();
@@ -486,6 +489,30 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"("status":500,"body":"%PDF-not really","times":1)"},
                     FailedDownload{"CutShort", R"("status":0,"stopAfterBytes":600,"times":1)"}),
     [](const testing::TestParamInfo<FailedDownload>& info) { return info.param.What; });
+
+// A document announced above 200 MB is refused from its headers: it is neither read into memory
+// nor shown, and the load ends with the failure notice. The server makes its bytes as they are
+// sent, so only what the viewer reads is ever made.
+TEST_F(ResourceViewerTest, ADocumentAboveTheSizeLimitIsRefusedAndSaid) {
+    Testing::LoopbackServer api;
+    api.Server().Get("/api/v1/content/document", [](const httplib::Request&,
+                                                    httplib::Response& response) {
+        constexpr std::size_t kSize = 201 * 1024 * 1024;
+        response.set_content_provider(
+            kSize, "application/pdf", [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                const std::string piece(std::min<std::size_t>(length, 1 << 20), '%');
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+    api.Start();
+    clients_->SetBase(api.BaseAddress());
+    const auto viewer = Open(102);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_TRUE(viewer->LoadFailed());
+    EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
+    EXPECT_NE(page_->Html().find("resource-viewer__failure"), std::string::npos);
+}
 
 TEST_F(ResourceViewerTest, ProgressLabelsFollowTheDownload) {
     struct Case {

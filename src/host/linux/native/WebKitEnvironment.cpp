@@ -81,13 +81,10 @@ void OnDownloadFinished(WebKitDownload* download, gpointer) {
         destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
     if (staged != nullptr && name != nullptr) {
         chmod(staged, S_IRUSR | S_IWUSR);
-        const auto target =
-            DownloadTarget::Choose(WebKitEnvironment::Instance().DownloadFolder(), name);
-        std::error_code error;
-        std::filesystem::rename(staged, target, error);
-        if (error) {
-            std::cerr << "velmora: cannot move the download to " << target << ": "
-                      << error.message() << std::endl;
+        try {
+            DownloadTarget::MoveInto(staged, WebKitEnvironment::Instance().DownloadFolder(), name);
+        } catch (const std::exception& error) {
+            std::cerr << "velmora: cannot save the download: " << error.what() << std::endl;
         }
     }
     g_free(staged);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <iostream>
 
 #include "components/RenderTreeBuilder.h"
@@ -12,6 +11,7 @@
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/http/HttpRequestMessage.h"
 #include "runtime/http/HttpResponseMessage.h"
+#include "runtime/http/LimitedContentStream.h"
 #include "runtime/tasks/OperationCanceledException.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "runtime/text/TextTrim.h"
@@ -359,9 +359,11 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
 
     Bytes received;
     if (!content) co_return received;
-    auto opening = content->ReadAsStreamAsync(token);
+    // At most MaxDocumentBytes, and never more than announced: a larger announcement fails here,
+    // before anything is read or reserved.
+    auto opening = Runtime::LimitedContentStream::OpenAsync(content, MaxDocumentBytes, token);
     const auto stream = co_await opening;
-    if (sizeKnown && *size <= INT_MAX) received.reserve(static_cast<std::size_t>(*size));
+    if (sizeKnown) received.reserve(static_cast<std::size_t>(*size));
     std::vector<std::uint8_t> chunk(ReadChunkBytes);
     int lastPercent = -1;
     for (;;) {

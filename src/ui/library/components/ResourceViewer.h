@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ public:
     static constexpr std::string_view AuthenticatedClientName =
         Velmora::Shared::Services::ApiClientNames::Authenticated;
     static constexpr std::size_t ReadChunkBytes = 81'920;
+    // The largest document the viewer downloads; a larger one fails the load.
+    static constexpr std::int64_t MaxDocumentBytes = 200'000'000;
     static constexpr std::size_t SearchPhraseMaxUnits = 240;
     static constexpr std::string_view DefaultTool = "text";
     static constexpr std::string_view HandTool = "hand";
