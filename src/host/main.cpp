@@ -21,6 +21,8 @@
 #include "host/linux/FontRegistry.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
+#include "host/linux/PreferencesFile.h"
+#include "host/linux/WindowTheme.h"
 #include "runtime/tasks/Dispatcher.h"
 #include "shared/services/ISystemTrayService.h"
 #include "shared/services/IWindowServices.h"
@@ -70,6 +72,17 @@ std::shared_ptr<Linux::FirstPaintStamp> StartFirstPaintStamp() {
     return stamp;
 }
 
+// The member's display theme from the preferences file, followed by GTK's dark preference (with
+// the desktop's colour scheme under "system") before the window is created; the view takes it too.
+std::shared_ptr<Linux::DisplayTheme> FollowDisplayTheme(
+    const std::shared_ptr<Runtime::ServiceProvider>& services,
+    std::unique_ptr<Linux::WindowTheme>& windowTheme) {
+    auto theme = std::make_shared<Linux::DisplayTheme>(
+        services->GetRequiredService<Linux::PreferencesFile>());
+    windowTheme = std::make_unique<Linux::WindowTheme>(theme);
+    return theme;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +103,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<App> app;
     std::unique_ptr<Linux::ComponentPageHost> components;
+    std::unique_ptr<Linux::WindowTheme> windowTheme;
     const int status = application.Run(options.Remaining.front(), [&](Linux::LinuxApplication&) {
+        auto theme = FollowDisplayTheme(services, windowTheme);
         app = std::make_unique<App>(
             services->GetRequiredService<UI::Shared::Services::DataTransferService>(),
             services->GetRequiredService<Shared::Services::AuthService>(), *services);
@@ -106,6 +121,7 @@ int main(int argc, char** argv) {
         page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
         page.View.Automation = options.Automation;
         page.View.Stamp = firstPaintStamp;
+        page.View.Theme = std::move(theme);
         page.View.MockCaptureDevices =
             Linux::AudioTestSource::FromEnvironment() == Linux::AudioTestSource::Kind::PageDevices;
         app->CreateWindow(application, std::move(page));
@@ -118,5 +134,6 @@ int main(int argc, char** argv) {
         StartTrayService(services, application.UiDispatcher());
     });
     components.reset();
+    windowTheme.reset();
     return status;
 }

@@ -2,6 +2,7 @@
 // to the C++ host through the bridge.
 import { installPageModules } from '../app/index.js';
 import { nameOf } from '../app/names.js';
+import { moveStoredTheme } from '../app/shell/theme.js';
 import { startInterop, startNavigation, startRenderer } from '../framework/index.js';
 import { HostBridge } from './HostBridge.js';
 
@@ -28,6 +29,7 @@ async function start() {
   startInterop({ renderer });
   startNavigation({ renderer });
   await bridge.connect();
+  moveStoredTheme().catch((error) => console.error('Velmora: the stored theme could not be moved', error));
 }
 
 start().catch((error) => console.error('Velmora: the page could not connect to the host', error));
