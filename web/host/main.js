@@ -29,7 +29,11 @@ async function start() {
   startInterop({ renderer });
   startNavigation({ renderer });
   await bridge.connect();
-  moveStoredTheme().catch((error) => console.error('Velmora: the stored theme could not be moved', error));
+  // After the first screen's frame: the first read of the page's local storage waits for
+  // WebKit's storage process.
+  requestAnimationFrame(() => setTimeout(() => {
+    moveStoredTheme().catch((error) => console.error('Velmora: the stored theme could not be moved', error));
+  }, 0));
 }
 
 start().catch((error) => console.error('Velmora: the page could not connect to the host', error));
