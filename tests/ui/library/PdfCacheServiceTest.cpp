@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = PdfCacheService::Bytes;
-using Host::Linux::IKeychain;
 using Host::Linux::LibsecretKeychain;
+using Shared::Services::IKeychain;
 
 // A document of exactly `size` bytes that starts like a PDF.
 Bytes Document(std::size_t size, std::uint8_t fill = 'x') {
@@ -238,6 +238,24 @@ TEST_F(PdfCacheServiceTest, TamperedOrForeignFileIsAMissAndIsRemoved) {
     Store(61, Bytes(1000, 'x'));  // decrypts cleanly but is no PDF
     EXPECT_EQ(Run(cache_->GetCachedPdfAsync(61)), std::nullopt);
     EXPECT_TRUE(CachedVersions().empty());
+}
+
+// PDF readers take a document whose header comes after some leading bytes, within the first
+// 1,024; the cache reads such a document back as well.
+TEST_F(PdfCacheServiceTest, HeaderWithinTheFirstKilobyteIsAPdf) {
+    const std::string_view header = "%PDF-1.4\n";
+    struct Case {
+        std::size_t HeaderAt;
+        bool IsPdf;
+    };
+    const Case cases[] = {{0, true}, {3, true}, {1024 - header.size(), true}, {1020, false}};
+    int version = 70;
+    for (const auto& c : cases) {
+        Bytes document(2000, ' ');
+        std::copy(header.begin(), header.end(), document.begin() + static_cast<long>(c.HeaderAt));
+        Store(++version, document);
+        EXPECT_EQ(Run(cache_->GetCachedPdfAsync(version)).has_value(), c.IsPdf) << c.HeaderAt;
+    }
 }
 
 TEST_F(PdfCacheServiceTest, ClearingRemovesOrphansAndCrashLeftoversButKeepsTheDatabase) {
