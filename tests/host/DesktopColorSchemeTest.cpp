@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "MainContextTest.h"
 #include "host/linux/DesktopColorScheme.h"
-#include "host/linux/GLibDispatcher.h"
 
 namespace Velmora::Host::Linux {
 namespace {
@@ -59,29 +59,14 @@ private:
     GDataInputStream* output_ = nullptr;
 };
 
-class DesktopColorSchemeTest : public ::testing::Test {
+class DesktopColorSchemeTest : public MainContextTest {
 protected:
-    DesktopColorSchemeTest() : context_(g_main_context_new()) {
-        g_main_context_push_thread_default(context_);
-        dispatcher_.emplace();
+    DesktopColorSchemeTest() {
         subscription_ = scheme_->Changed.Subscribe([this](bool dark) { changes_.push_back(dark); });
     }
     ~DesktopColorSchemeTest() override {
         subscription_.Reset();
         scheme_.reset();
-        dispatcher_.reset();
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
-        g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
-    }
-
-    template <class Done>
-    void IterateUntil(Done done) {
-        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-        while (!done() && g_get_monotonic_time() < deadline)
-            g_main_context_iteration(context_, TRUE);
-        ASSERT_TRUE(done());
     }
 
     bool FirstAnswer() {
@@ -90,8 +75,6 @@ protected:
         return first.Result();
     }
 
-    GMainContext* context_;
-    std::optional<GLibDispatcher> dispatcher_;
     std::optional<DesktopColorScheme> scheme_{std::in_place};
     std::vector<bool> changes_;
     Runtime::EventSubscription subscription_;
