@@ -22,7 +22,9 @@
 #include "host/linux/FontRegistry.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
+#include "host/linux/PreferencesFile.h"
 #include "host/linux/RestartRequest.h"
+#include "host/linux/WindowTheme.h"
 #include "host/services/DesktopUpdateService.h"
 #include "runtime/tasks/Dispatcher.h"
 #include "runtime/tasks/ThreadPool.h"
@@ -82,6 +84,17 @@ void ClearStaleUpdates() {
     });
 }
 
+// The member's display theme from the preferences file, followed by GTK's dark preference (with
+// the desktop's colour scheme under "system") before the window is created; the view takes it too.
+std::shared_ptr<Linux::DisplayTheme> FollowDisplayTheme(
+    const std::shared_ptr<Runtime::ServiceProvider>& services,
+    std::unique_ptr<Linux::WindowTheme>& windowTheme) {
+    auto theme = std::make_shared<Linux::DisplayTheme>(
+        services->GetRequiredService<Linux::PreferencesFile>());
+    windowTheme = std::make_unique<Linux::WindowTheme>(theme);
+    return theme;
+}
+
 int RunClient(int argc, char** argv, const std::shared_ptr<Linux::RestartRequest>& restart,
               const std::shared_ptr<Linux::FirstPaintStamp>& firstPaintStamp) {
     const auto options = Linux::HostOptions::Parse(argc, argv);
@@ -101,7 +114,9 @@ int RunClient(int argc, char** argv, const std::shared_ptr<Linux::RestartRequest
 
     std::unique_ptr<App> app;
     std::unique_ptr<Linux::ComponentPageHost> components;
+    std::unique_ptr<Linux::WindowTheme> windowTheme;
     const int status = application.Run(options.Remaining.front(), [&](Linux::LinuxApplication&) {
+        auto theme = FollowDisplayTheme(services, windowTheme);
         app = std::make_unique<App>(
             services->GetRequiredService<UI::Shared::Services::DataTransferService>(),
             services->GetRequiredService<Shared::Services::AuthService>(), *services);
@@ -117,6 +132,7 @@ int RunClient(int argc, char** argv, const std::shared_ptr<Linux::RestartRequest
         page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
         page.View.Automation = options.Automation;
         page.View.Stamp = firstPaintStamp;
+        page.View.Theme = std::move(theme);
         page.View.MockCaptureDevices =
             Linux::AudioTestSource::FromEnvironment() == Linux::AudioTestSource::Kind::PageDevices;
         app->CreateWindow(application, std::move(page));
@@ -130,6 +146,7 @@ int RunClient(int argc, char** argv, const std::shared_ptr<Linux::RestartRequest
         ClearStaleUpdates();
     });
     components.reset();
+    windowTheme.reset();
     return status;
 }
 

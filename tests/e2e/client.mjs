@@ -7,7 +7,8 @@
 //   await devServer.force('POST /api/v1/auth/login', { status: 500 });
 //   await seedKeyring({ service: 'velmora', account: 'ada' }, 'refresh-token');
 //   await writePreferences({ culture: 'fr' });
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -112,6 +113,43 @@ export async function readFirstPaintStamps() {
 
 export async function clearFirstPaintStamps() {
   await writeFile(env.VELMORA_FIRST_PAINT_STAMP, '');
+}
+
+// The GTK theme variant of the client's window as GTK announces it to the X server
+// (_GTK_THEME_VARIANT: "dark" while GTK's dark preference is on, else null).
+export async function windowThemeVariant() {
+  const { stdout: windows } = await run('xdotool', ['search', '--name', '^Velmora$']);
+  for (const id of windows.split('\n').filter(Boolean)) {
+    const { stdout } = await run('xprop', ['-id', id, '_GTK_THEME_VARIANT']);
+    const variant = /= "(.*)"/.exec(stdout);
+    if (variant) return variant[1];
+  }
+  return null;
+}
+
+// A stand-in for the desktop's settings portal on the run's session bus
+// (tests/support/settings-portal; VELMORA_SETTINGS_PORTAL names it): `set(scheme)` switches the
+// desktop's colour scheme (0 no preference, 1 dark, 2 light) and resolves once the change is
+// signalled; `stop()` ends it.
+export async function startSettingsPortal(colorScheme = 0) {
+  const child = spawn(env.VELMORA_SETTINGS_PORTAL, ['--color-scheme', String(colorScheme)],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const expect = async (expected) => {
+    const { value } = await lines.next();
+    if (value !== expected) throw new Error(`the settings portal said ${value}, not ${expected}`);
+  };
+  await expect('ready');
+  return {
+    set: async (scheme) => {
+      child.stdin.write(`${scheme}\n`);
+      await expect('ok');
+    },
+    stop: async () => {
+      child.stdin.end();
+      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on('exit', resolve)));
+    },
+  };
 }
 
 export async function readPreferences(file = PREFERENCES_FILE) {

@@ -83,6 +83,15 @@ describe('the root component on the host page', () => {
     await session.waitForText('#count', '0');
   }));
 
+  it('is shown in a screenshot also when it paints nothing new', { timeout: 60000 }, checked(async () => {
+    // Two frames and a task after the last change, the page has nothing left to paint.
+    await session.execute(`return new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0))))`);
+    const first = await session.screenshot();
+    const second = await session.screenshot();
+    assert.ok(first.length > 0 && second.length > 0);
+  }));
+
   it('handles clicks', checked(async () => {
     for (let i = 0; i < 3; i += 1) await click('#increment');
     await session.waitForText('#count', '3');

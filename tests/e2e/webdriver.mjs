@@ -2,6 +2,12 @@
 // WebKitWebDriver.
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
+const SCREENSHOT_NUDGE_MS = 100;
+const TOGGLE_OUTLINE = `const style = document.documentElement.style;
+  if (arguments[0]) style.setProperty('outline', '1px solid transparent');
+  else style.removeProperty('outline');`;
+const pause = (ms) => new Promise((resolve) => setTimeout(() => resolve(false), ms));
+
 export class WebDriverError extends Error {
   constructor(command, value) {
     super(`${command}: ${value?.error ?? 'error'}: ${value?.message ?? ''}`);
@@ -105,9 +111,21 @@ export class Session {
     return this.command('POST', '/execute/sync', { script, args });
   }
 
-  // Base64 PNG of the window's page.
-  screenshot() {
-    return this.command('GET', '/screenshot');
+  // Base64 PNG of the window's page. WebKit takes it after the view's next presentation, and
+  // in the client's drawing mode (no GL compositing) a page with nothing new to paint presents
+  // nothing, so the screenshot would wait for the page's next change (docs/reliability.md).
+  // While it waits, the root element's outline is switched between transparent and none: an
+  // invisible change the view paints. The root is left as it was.
+  async screenshot() {
+    const shot = this.command('GET', '/screenshot');
+    const answered = shot.then(() => true, () => true);
+    let outlined = false;
+    while (!(await Promise.race([answered, pause(SCREENSHOT_NUDGE_MS)]))) {
+      outlined = !outlined;
+      await this.execute(TOGGLE_OUTLINE, [outlined]).catch(() => {});
+    }
+    if (outlined) await this.execute(TOGGLE_OUTLINE, [false]).catch(() => {});
+    return shot;
   }
 
   // Polls `probe` until it returns a truthy value; fails with `what` after `timeoutMs`.

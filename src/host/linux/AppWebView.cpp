@@ -10,6 +10,7 @@
 #include "host/linux/NavigationPolicy.h"
 #include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
+#include "host/linux/ThemeHandlers.h"
 #include "host/linux/UriParts.h"
 #include "host/linux/native/FileChooserDialog.h"
 #include "host/linux/native/NativeAccess.h"
@@ -57,6 +58,7 @@ struct AppWebView::Impl : IPagePort {
     guint IdleFlushId = 0;
     int QuickRestarts = 0;
     std::chrono::steady_clock::time_point LastRestart{};
+    Runtime::EventSubscription ThemeChanged;
 
     Impl(AppWebView& owner, AppWebViewOptions options) : Owner(owner), Options(std::move(options)) {
         if (!Options.BinaryData) {
@@ -66,6 +68,8 @@ struct AppWebView::Impl : IPagePort {
 
     void Create();
     void InstallFirstPaintStamp();
+    void FollowTheme();
+    void ApplyBackground();
     void Destroy();
 
     // IPagePort
@@ -92,7 +96,8 @@ void AppWebView::Impl::Create() {
     WebKitEnvironment& environment = WebKitEnvironment::Instance();
     WebKitWebContext* context = environment.Context();
     environment.ServeApp({Options.Assets, Options.BinaryData,
-                          ContentSecurityPolicy::ForApiBaseAddress(Options.ApiBaseAddress)});
+                          ContentSecurityPolicy::ForApiBaseAddress(Options.ApiBaseAddress),
+                          Options.Theme});
     if (!Options.DownloadFolder.empty()) environment.SetDownloadFolder(Options.DownloadFolder);
 
     ReplyContext = jsc_context_new();
@@ -202,6 +207,21 @@ void AppWebView::Impl::Create() {
     if (Options.Automation) environment.EnableAutomation(View);
     Bridge.SetHandler(std::string(Names::BridgeKinds::OpenExternal),
                       OpenExternalHandler::Create(Options.Launcher));
+    if (Options.Theme) FollowTheme();
+}
+
+// The view's background is the theme's from before the first load on, so that nothing light
+// shows before the page paints in a dark theme (the page is served with the theme as well).
+void AppWebView::Impl::FollowTheme() {
+    ApplyBackground();
+    ThemeChanged = Options.Theme->Changed.Subscribe([this] { ApplyBackground(); });
+    ThemeHandlers::Add(Bridge, Options.Theme);
+}
+
+void AppWebView::Impl::ApplyBackground() {
+    GdkRGBA color{};
+    const std::string text(Options.Theme->BackgroundColor());
+    if (gdk_rgba_parse(&color, text.c_str())) webkit_web_view_set_background_color(View, &color);
 }
 
 // The page's reports come from a script world of their own: the page's scripts cannot reach the
@@ -232,6 +252,7 @@ void AppWebView::Impl::InstallFirstPaintStamp() {
 
 void AppWebView::Impl::Destroy() {
     if (View == nullptr) return;
+    ThemeChanged.Reset();
     CancelFrame();
     WebKitEnvironment::Instance().ForgetAutomationView(View);
     WebKitEnvironment::Instance().ForgetAppView(View);

@@ -8,6 +8,7 @@
 #include "host/linux/AppAddresses.h"
 #include "host/linux/AssetCatalog.h"
 #include "host/linux/BrowserLauncher.h"
+#include "host/linux/DisplayTheme.h"
 #include "host/linux/FirstPaintStamp.h"
 #include "host/linux/WebBridge.h"
 #include "runtime/tasks/Event.h"
@@ -36,6 +37,9 @@ struct AppWebViewOptions {
     std::filesystem::path DownloadFolder;
     // The start-up stamps the page reports (docs/performance.md); none when empty.
     std::shared_ptr<FirstPaintStamp> Stamp;
+    // The member's display theme: the page is served with it, the view's background follows it
+    // and the page's theme functions keep it. Without one the page keeps no theme.
+    std::shared_ptr<DisplayTheme> Theme;
 };
 
 // The web view that shows the app's page: served from the app's scheme under a strict

@@ -1,8 +1,8 @@
 // Page functions of the answer components: drop-down menus, clipboard, downloads of exports,
-// notices, modals, theme, printing a handout and scrolling the progress strip.
+// notices, modals, printing a handout and scrolling the progress strip (the theme functions are
+// the shell's, shell/theme.js).
 import { nameOf } from '../names.js';
 
-const THEME_KEY = nameOf('StorageKeys', 'Theme');
 const NOTICE_MS = 4000;
 const NOTICE_KINDS = new Set(['success', 'error']);
 
@@ -323,16 +323,6 @@ export function showModal(target, global = globalThis) {
   } else {
     element.hidden = false;
   }
-}
-
-export function readTheme(global = globalThis) {
-  return global.localStorage.getItem(THEME_KEY);
-}
-
-export function applyTheme(theme, global = globalThis) {
-  const value = String(theme ?? '');
-  global.document.documentElement.dataset.theme = value;
-  global.localStorage.setItem(THEME_KEY, value);
 }
 
 // Prints the answer of that message alone: the print sheet shows only the marked answer.

@@ -9,6 +9,7 @@ import { defineServerHtmlElement } from './serverHtml.js';
 export { dismissFromEvent } from './dialogDismiss.js';
 export { sanitizeServerHtml } from './serverHtml.js';
 export { bindStorageToUser, clearStorage, readStorage, removeStorage, writeStorage } from './storage.js';
+export { moveStoredTheme } from './theme.js';
 
 // Opens an https address in the user's browser through the host's launcher (window.open opens
 // nothing in this host). Resolves once the launcher was asked; rejects for any other address.

@@ -94,17 +94,12 @@ describe('answer page functions', () => {
     assert.equal(notice.children.length, 0);
   });
 
-  it('show modals, keep the theme, scroll the strip and print one answer', () => {
+  it('show modals, scroll the strip and print one answer', () => {
     const window = page('<div id="report" hidden></div><div class="strip"><span></span><span id="last"></span></div>'
       + '<velmora-markdown message-id="5"></velmora-markdown>');
     answers.showModal('#report', window);
     assert.equal(window.document.getElementById('report').hidden, false);
     assert.throws(() => answers.showModal('#missing', window), /No modal/);
-
-    assert.equal(answers.readTheme(window), null);
-    answers.applyTheme('dark', window);
-    assert.equal(answers.readTheme(window), 'dark');
-    assert.equal(window.document.documentElement.dataset.theme, 'dark');
 
     let scrolled = null;
     window.document.getElementById('last').scrollIntoView = (options) => { scrolled = options; };

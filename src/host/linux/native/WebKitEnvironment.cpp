@@ -10,6 +10,7 @@
 #include "host/linux/AppResponseHeaders.h"
 #include "host/linux/DownloadPolicy.h"
 #include "host/linux/DownloadTarget.h"
+#include "host/linux/HostPageDocument.h"
 #include "host/linux/UriParts.h"
 #include "web/Names.h"
 
@@ -219,6 +220,17 @@ std::filesystem::path WebKitEnvironment::DownloadFolder() const {
     return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+std::optional<std::string> WebKitEnvironment::ThemedHostPage(
+    const AssetCatalog::Asset& asset) const {
+    if (!app_.Theme) return std::nullopt;
+    const auto hostPage = app_.Assets->Find(AssetCatalog::HostPagePath);
+    if (!hostPage || hostPage->Content.data() != asset.Content.data()) return std::nullopt;
+    const auto theme = app_.Theme->KeptTheme();
+    if (!theme) return std::nullopt;
+    return HostPageDocument::WithRootAttribute(asset.Content, Names::DisplayThemes::Attribute,
+                                               *theme);
+}
+
 void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
     const auto parts = UriParts::Parse(webkit_uri_scheme_request_get_uri(request));
     const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
@@ -252,6 +264,12 @@ void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
     const auto asset = app_.Assets ? app_.Assets->FindOrHostPage(parts->Path) : std::nullopt;
     if (!asset) {
         FinishWithStatus(request, 404, "Not Found", app_.ContentSecurityPolicy);
+        return;
+    }
+    if (auto page = ThemedHostPage(*asset)) {
+        GBytes* bytes = g_bytes_new(page->data(), page->size());
+        FinishWithBytes(request, bytes, asset->ContentType, app_.ContentSecurityPolicy);
+        g_bytes_unref(bytes);
         return;
     }
     GBytes* bytes = g_bytes_new_static(asset->Content.data(), asset->Content.size());
