@@ -329,9 +329,11 @@ void Settings::BuildProfileCard(RenderTreeBuilder& b) {
             b.Element("h2", {{"class", "settings-name"}}, *fullName_);
         }
         b.Element("div", {{"class", "settings-row"}}, [&] {
-            b.Element("span", {{"class", "settings-label"}}, Text("Settings.EmailLabel"));
+            // The token may carry no e-mail claim at all, which reads as an empty address.
+            b.Element("span", {{"class", "settings-label"}},
+                      Text("Settings.EmailLabel") + Text("Settings.LabelSeparator"));
             b.Element("span", {{"class", "settings-email"}},
-                      email_ ? *email_ : Text("Settings.EmailUnknown"));
+                      email_ && !email_->empty() ? *email_ : Text("Settings.EmailUnknown"));
         });
     });
 }

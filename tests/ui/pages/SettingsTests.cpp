@@ -53,6 +53,22 @@ TEST_F(SettingsTest, NotSignedInShowsOnlyTheSpinner) {
     EXPECT_NE(Page().Html().find("Signing out"), std::string::npos);
 }
 
+TEST_F(SettingsTest, TheEmailRowSeparatesLabelAndValueAndFallsBackWithoutAClaim) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(kClaims), "E-mail: ada@example.org"},
+        {R"("name":"Ada Lovelace")", "E-mail: Not available"},
+    };
+    SignIn(kClaims);
+    for (const auto& [claims, expected] : cases) {
+        Runtime::FireAndForget(auth.Store->UpdateAccessTokenAsync(SharedTesting::MakeToken(claims)),
+                               "signing in");
+        auto settings = Open();
+        const auto& row = Page().Find(".settings-profile .settings-row");
+        EXPECT_EQ(row.TextContent(), expected) << claims;
+        Page().Remove(*settings);
+    }
+}
+
 TEST_F(SettingsTest, BlankNameShowsNoHeading) {
     SignIn(R"("name":"   ","email":"ada@example.org")");
     Open();
