@@ -22,6 +22,7 @@
 #include "runtime/tasks/Dispatcher.h"
 #include "shared/services/ISystemTrayService.h"
 #include "shared/services/IWindowServices.h"
+#include "ui/shell/services/ILocalizationService.h"
 #include "web/AppPageFiles.h"
 
 using namespace Velmora;
@@ -56,6 +57,18 @@ void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services,
         });
     } catch (...) {
     }
+}
+
+// Loads the app's page once the member's language is applied (the stored choice, else the
+// desktop's), so that the first page draws in it. A failure leaves the default language.
+Runtime::Task<> LoadInStartCultureAsync(std::shared_ptr<Runtime::ServiceProvider> services,
+                                        Linux::AppWebView& view) {
+    try {
+        co_await services->GetRequiredService<UI::Shared::Services::ILocalizationService>()
+            ->InitializeAsync();
+    } catch (...) {
+    }
+    view.LoadStartPage();
 }
 
 }  // namespace
@@ -100,7 +113,7 @@ int main(int argc, char** argv) {
             view, application.UiDispatcher(), services, [](Components::Renderer& renderer) {
                 renderer.AddRootComponent<Desktop::Components::Routes>();
             });
-        view.LoadStartPage();
+        Runtime::FireAndForget(LoadInStartCultureAsync(services, view), "loading the app's page");
         StartTrayService(services, application.UiDispatcher());
     });
     components.reset();
