@@ -1,0 +1,68 @@
+// The client on an ordinary Linux desktop: the login page in the desktop's language, from the
+// environment alone.
+import assert from 'node:assert/strict';
+import { afterEach, describe, it } from 'node:test';
+
+import { startClient } from '../client.mjs';
+
+let session;
+
+afterEach(async () => {
+  await session?.quit().catch(() => {});
+  session = undefined;
+});
+
+// The client started with the desktop's language variables as given (the others empty), through
+// env(1): the web driver starts the program it is given with the driver's own environment.
+function startInLanguage(variables) {
+  const languages = { LANGUAGE: '', LC_ALL: '', LC_MESSAGES: '', LANG: '', ...variables };
+  const assignments = Object.entries(languages).map(([name, value]) => `${name}=${value}`);
+  return startClient({
+    binary: '/usr/bin/env',
+    args: [...assignments, process.env.VELMORA_E2E_CLIENT, '--automation'],
+  });
+}
+
+// What the login page shows once drawn: its title, the button and the frame's direction, read in
+// one script so that all three come from the same state of the page.
+async function loginPage() {
+  const read = () =>
+    session.execute(`
+      const title = document.querySelector('[data-scope=login] .login-title');
+      const page = document.querySelector('.page');
+      if (!title || !page) return null;
+      return {
+        title: title.textContent,
+        submit: document.querySelector('.login-submit')?.textContent.trim(),
+        dir: page.getAttribute('dir'),
+        direction: getComputedStyle(title).direction,
+      };`);
+  let shown = null;
+  await session.waitFor('the login page', async () => (shown = await read()) !== null);
+  return shown;
+}
+
+describe('the desktop language', () => {
+  const cases = [
+    {
+      name: 'Spanish from LANG',
+      variables: { LANG: 'es_ES.UTF-8' },
+      expected: { title: 'Iniciar sesión', dir: 'ltr', direction: 'ltr' },
+    },
+    {
+      name: 'Arabic, right to left, from the first usable entry of LANGUAGE',
+      variables: { LANGUAGE: 'xx:ar_EG:es', LANG: 'en_US.UTF-8' },
+      expected: { title: 'تسجيل الدخول', dir: 'rtl', direction: 'rtl' },
+    },
+  ];
+  for (const { name, variables, expected } of cases) {
+    it(`shows the login page in ${name}`, async () => {
+      session = await startInLanguage(variables);
+      const shown = await loginPage();
+      assert.equal(shown.title, expected.title);
+      assert.equal(shown.dir, expected.dir);
+      assert.equal(shown.direction, expected.direction);
+      assert.ok(shown.submit.length > 0);
+    });
+  }
+});
