@@ -7,6 +7,7 @@
 
 #include "components/Renderer.h"
 #include "components/interop/BinaryDataRegistry.h"
+#include "components/localization/IStringLocalizer.h"
 #include "host/App.h"
 #include "host/HostComposition.h"
 #include "host/WindowRegistrations.h"
@@ -19,9 +20,14 @@
 #include "host/linux/FontRegistry.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
+#include "host/services/CredentialPickerService.h"
+#include "host/services/DesktopTokenStorage.h"
 #include "runtime/tasks/Dispatcher.h"
+#include "runtime/tasks/EventSubscription.h"
 #include "shared/services/ISystemTrayService.h"
+#include "shared/services/ITokenStorage.h"
 #include "shared/services/IWindowServices.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/ILocalizationService.h"
 #include "web/AppPageFiles.h"
 
@@ -59,6 +65,28 @@ void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services,
     }
 }
 
+// Tells the member once per run, in a message over the window, that a keyring which could not be
+// used means signing in again at the next start. The subscription lives as long as `services`.
+Runtime::EventSubscription TellWhenTheSessionIsKeptInMemory(
+    const std::shared_ptr<Runtime::ServiceProvider>& services) {
+    auto store = std::dynamic_pointer_cast<Services::DesktopTokenStorage>(
+        services->GetRequiredService<Shared::Services::ITokenStorage>());
+    if (!store) return {};
+    std::weak_ptr<Runtime::ServiceProvider> weak = services;
+    return store->SessionKeptInMemory().Subscribe([weak] {
+        auto provider = weak.lock();
+        if (!provider) return;
+        const auto& texts = *provider->GetRequiredService<
+            Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>();
+        auto window = provider->GetRequiredService<Shared::Services::IWindowServices>();
+        Runtime::FireAndForget(
+            window->Dialogs().ShowMessageAsync(texts["Keyring.SessionNotKeptTitle"],
+                                               texts["Keyring.SessionNotKeptMessage"],
+                                               texts["Keyring.SessionNotKeptButton"]),
+            "telling why the sign-in is not kept");
+    });
+}
+
 // Loads the app's page once the member's language is applied (the stored choice, else the
 // desktop's), so that the first page draws in it. A failure leaves the default language.
 Runtime::Task<> LoadInStartCultureAsync(std::shared_ptr<Runtime::ServiceProvider> services,
@@ -67,6 +95,12 @@ Runtime::Task<> LoadInStartCultureAsync(std::shared_ptr<Runtime::ServiceProvider
         co_await services->GetRequiredService<UI::Shared::Services::ILocalizationService>()
             ->InitializeAsync();
     } catch (...) {
+    }
+    // The login page offers a saved password only when the keyring holds one; the check runs
+    // off the UI thread and is usually done long before the page is.
+    if (auto picker = std::dynamic_pointer_cast<Services::CredentialPickerService>(
+            services->GetService<Shared::Services::ICredentialPickerService>())) {
+        co_await picker->AvailabilityChecked();
     }
     view.LoadStartPage();
 }
@@ -89,6 +123,7 @@ int main(int argc, char** argv) {
     const auto& services = host.Services;
 
     std::unique_ptr<App> app;
+    const auto keyringNotice = TellWhenTheSessionIsKeptInMemory(services);
     std::unique_ptr<Linux::ComponentPageHost> components;
     const int status = application.Run(options.Remaining.front(), [&](Linux::LinuxApplication&) {
         app = std::make_unique<App>(

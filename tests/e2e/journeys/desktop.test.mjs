@@ -23,17 +23,18 @@ function startInLanguage(variables) {
   });
 }
 
-// What the login page shows once drawn: its title, the button and the frame's direction, read in
+// What the login form shows once drawn: its title, the button and the frame's direction, read in
 // one script so that all three come from the same state of the page.
 async function loginPage() {
   const read = () =>
     session.execute(`
       const title = document.querySelector('[data-scope=login] .login-title');
       const page = document.querySelector('.page');
-      if (!title || !page) return null;
+      const submit = document.querySelector('.login-submit');
+      if (!title || !page || !submit) return null;
       return {
         title: title.textContent,
-        submit: document.querySelector('.login-submit')?.textContent.trim(),
+        submit: submit.textContent.trim(),
         dir: page.getAttribute('dir'),
         direction: getComputedStyle(title).direction,
       };`);
