@@ -18,10 +18,12 @@
 #include "host/linux/BuildSettings.h"
 #include "host/linux/ComponentPageHost.h"
 #include "host/linux/FontRegistry.h"
+#include "host/linux/GioProxyResolver.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/services/CredentialPickerService.h"
 #include "host/services/DesktopTokenStorage.h"
+#include "runtime/http/ProxyResolution.h"
 #include "runtime/tasks/Dispatcher.h"
 #include "runtime/tasks/EventSubscription.h"
 #include "shared/services/ISystemTrayService.h"
@@ -109,6 +111,9 @@ Runtime::Task<> LoadInStartCultureAsync(std::shared_ptr<Runtime::ServiceProvider
 
 int main(int argc, char** argv) {
     const auto options = Linux::HostOptions::Parse(argc, argv);
+    // Every request goes through the proxy the desktop names for its address, unless the
+    // environment names one.
+    Runtime::ProxyResolution::SetResolver(std::make_shared<Linux::GioProxyResolver>());
     Linux::ApplicationOptions applicationOptions;
     applicationOptions.Automation = options.Automation;
     Linux::LinuxApplication application(applicationOptions);
