@@ -155,6 +155,27 @@ TEST(LinuxSystemTrayServiceTest, AnEntrySwitchedOffWithHiddenDoesNotCount) {
     EXPECT_TRUE(service->IsStartWithWindowsEnabled());
 }
 
+// The entry is read as the session reads it: a key file, spaces around '=' allowed, localized keys
+// apart, GNOME's own switch honoured, and a file that is no key file starts nothing.
+TEST(AutostartEntryTest, IsEnabledReadsTheEntryAsTheSessionDoes) {
+    TempFolder folder;
+    const auto path = folder / "velmora.desktop";
+    const std::pair<const char*, bool> cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=velmora\n", true},
+        {"[Desktop Entry]\nExec=velmora\nHidden = true\n", false},
+        {"[Desktop Entry]\nExec=velmora\nHidden=false\n", true},
+        {"[Desktop Entry]\nExec=velmora\nHidden[de]=true\n", true},
+        {"[Desktop Entry]\nExec=velmora\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=velmora\nX-GNOME-Autostart-enabled = true\n", true},
+        {"# written by hand\n[Desktop Entry]\nExec=velmora\n\n[Other]\nHidden=true\n", true},
+        {"not a key file\n", false},
+    };
+    for (const auto& [contents, enabled] : cases) {
+        WriteFile(path, contents);
+        EXPECT_EQ(AutostartEntry(path).IsEnabled(), enabled) << contents;
+    }
+}
+
 TEST(AutostartEntryTest, ExecQuotesWhatTheSessionWouldOtherwiseSplitOrExpand) {
     struct Case {
         std::string Program;
