@@ -1,6 +1,7 @@
 #include "host/HostRegistrations.h"
 
 #include "components/auth/AuthenticationStateProvider.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "host/HostBuildInfo.h"
 #include "host/HostComposition.h"
@@ -15,6 +16,7 @@
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
 #include "host/linux/ProcessCommandLine.h"
+#include "host/linux/StatusNotifierIcon.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/CustomLoginNavigationService.h"
@@ -39,6 +41,7 @@
 #include "ui/library/cache/PdfCacheService.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::Host {
@@ -254,7 +257,19 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
             .Program = Linux::ProcessCommandLine::ExecutablePath(),
             .ApplicationName = std::string(HostBuildInfo::AppName),
             .CommandLine = Linux::ProcessCommandLine::Arguments(),
-            .UiDispatcher = Runtime::Dispatcher::Current()};
+            .UiDispatcher = Runtime::Dispatcher::Current(),
+            .MakeStatusIcon =
+                [](Linux::IStatusIcon::Actions actions) -> std::shared_ptr<Linux::IStatusIcon> {
+                const std::string id = Linux::ApplicationOptions().ApplicationId;
+                return std::make_shared<Linux::StatusNotifierIcon>(
+                    Linux::StatusNotifierIcon::Options{.Id = id,
+                                                       .Title = std::string(HostBuildInfo::AppName),
+                                                       .IconName = id,
+                                                       .Do = std::move(actions)});
+            },
+            .Text = [texts = provider.GetRequiredService<
+                         Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>()](
+                        std::string_view key) { return std::string((*texts)[key]); }};
         return std::make_shared<LinuxSystemTrayService>(std::move(options));
     });
     // 30: the pages' step reports go to the error reporter.

@@ -23,6 +23,7 @@
 #include "host/linux/LinuxApplication.h"
 #include "host/services/CredentialPickerService.h"
 #include "host/services/DesktopTokenStorage.h"
+#include "host/services/LinuxSystemTrayService.h"
 #include "runtime/http/ProxyResolution.h"
 #include "runtime/tasks/Dispatcher.h"
 #include "runtime/tasks/EventSubscription.h"
@@ -48,21 +49,20 @@ std::string ServerBaseAddress() {
     return std::string(Linux::BuildSettings::ApiBaseAddress);
 }
 
-// Hands the window to the start-at-login service; a start at login hides the window 500 ms after
-// it appears. Nothing here may stop the start.
-void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services,
-                      Runtime::Dispatcher& dispatcher) {
+// Hands the window to the start-at-login service, which puts up the status icon; a start at login
+// hides the window 500 ms after it appears once a status-icon host shows the icon, waiting up to
+// 30 s for one (the host may start after the client); without one the window stays. Nothing here
+// may stop the start.
+void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services) {
     try {
         auto tray = services->GetService<Shared::Services::ISystemTrayService>();
         if (!tray) return;
         tray->Initialize(services->GetRequiredService<Shared::Services::IWindowServices>());
         if (!tray->WasLaunchedAtStartup()) return;
-        dispatcher.PostAfter(std::chrono::milliseconds(500), [tray] {
-            try {
-                tray->HideToTray();
-            } catch (...) {
-            }
-        });
+        if (auto service = std::dynamic_pointer_cast<Services::LinuxSystemTrayService>(tray)) {
+            service->HideAtLoginOnceTheIconIsShown(std::chrono::milliseconds(500),
+                                                   std::chrono::seconds(30));
+        }
     } catch (...) {
     }
 }
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                 renderer.AddRootComponent<Desktop::Components::Routes>();
             });
         Runtime::FireAndForget(LoadInStartCultureAsync(services, view), "loading the app's page");
-        StartTrayService(services, application.UiDispatcher());
+        StartTrayService(services);
     });
     components.reset();
     return status;
