@@ -1,15 +1,26 @@
 // The client on an ordinary Linux desktop: the login page in the desktop's language, from the
-// environment alone.
+// environment alone; and a start at login whose window hides only to a status icon that the
+// desktop's host shows, and comes back or quits from that icon's menu.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { afterEach, describe, it } from 'node:test';
 
 import { startClient } from '../client.mjs';
+import { clickStatusMenu, startStatusIconHost, waitForWindow } from './desktopSession.mjs';
+
+// The entries of the status icon's menu.
+const MENU_SHOW = 1;
+const MENU_QUIT = 4;
 
 let session;
+let started = [];
 
 afterEach(async () => {
   await session?.quit().catch(() => {});
   session = undefined;
+  for (const child of started) child.kill('SIGTERM');
+  await Promise.all(started.map((child) => (child.exitCode === null ? new Promise((r) => child.on('exit', r)) : null)));
+  started = [];
 });
 
 // The client started with the desktop's language variables as given (the others empty), through
@@ -66,4 +77,25 @@ describe('the desktop language', () => {
       assert.ok(shown.submit.length > 0);
     });
   }
+});
+
+describe('a start at login with a status icon', () => {
+  it('hides once the host comes, and the icon menu shows the window and quits', async () => {
+    await waitForWindow(null, 'no window of an earlier client', 10000);
+    const client = spawn(process.env.VELMORA_E2E_CLIENT, ['--started-at-login'], { stdio: 'ignore' });
+    started.push(client);
+    const exited = new Promise((resolve) => client.on('exit', (code) => resolve(code)));
+    await waitForWindow('IsViewable', 'the window to appear');
+
+    // The desktop's status-icon host starts after the client: the window hides to its icon then.
+    const host = await startStatusIconHost();
+    started.push(host.child);
+    const item = await host.item();
+    await waitForWindow('IsUnMapped', 'the window to hide to the status icon');
+
+    await clickStatusMenu(item, MENU_SHOW);
+    await waitForWindow('IsViewable', 'the window to come back from the menu');
+    await clickStatusMenu(item, MENU_QUIT);
+    assert.equal(await exited, 0, 'the client quits from the menu');
+  });
 });
