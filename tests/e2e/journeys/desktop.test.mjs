@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { afterEach, describe, it } from 'node:test';
 
 import { startClient } from '../client.mjs';
-import { clickStatusMenu, startStatusIconHost, waitForWindow } from './desktopSession.mjs';
+import { clickStatusMenu, startStatusIconHost, stopProcesses, waitForWindow } from './desktopSession.mjs';
 
 // The entries of the status icon's menu.
 const MENU_SHOW = 1;
@@ -18,8 +18,7 @@ let started = [];
 afterEach(async () => {
   await session?.quit().catch(() => {});
   session = undefined;
-  for (const child of started) child.kill('SIGTERM');
-  await Promise.all(started.map((child) => (child.exitCode === null ? new Promise((r) => child.on('exit', r)) : null)));
+  await stopProcesses(started);
   started = [];
 });
 

@@ -56,6 +56,12 @@ export async function startStatusIconHost({ host = true } = {}) {
   return { child, item: () => line('item ', 'an item registered') };
 }
 
+// Stops the processes a journey started, by their PIDs, and waits until each has ended.
+export async function stopProcesses(children) {
+  for (const child of children) child.kill('SIGTERM');
+  await Promise.all(children.map((child) => (child.exitCode === null ? new Promise((r) => child.on('exit', r)) : null)));
+}
+
 // Clicks an entry of the client's status-icon menu as the desktop's host does (a DBusMenu event).
 export function clickStatusMenu(itemName, entryId) {
   return run('gdbus', ['call', '--session', '--dest', itemName, '--object-path', '/MenuBar',

@@ -8,7 +8,7 @@ import { promisify } from 'node:util';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
 import { devServer, seedKeyring, startClient } from '../client.mjs';
-import { startStatusIconHost, waitForWindow, WINDOW_TITLE } from './desktopSession.mjs';
+import { startStatusIconHost, stopProcesses, waitForWindow, WINDOW_TITLE } from './desktopSession.mjs';
 
 const run = promisify(execFile);
 const SERVICE = 'org.velmora.Client';
@@ -90,8 +90,7 @@ beforeEach(async () => {
 afterEach(async () => {
   await session?.quit().catch(() => {});
   session = undefined;
-  for (const child of started) child.kill('SIGTERM');
-  await Promise.all(started.map((child) => (child.exitCode === null ? new Promise((r) => child.on('exit', r)) : null)));
+  await stopProcesses(started);
   started = [];
 });
 
