@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "components/RenderTreeBuilder.h"
 #include "components/interop/InteropProtocol.h"
@@ -62,15 +63,23 @@ Runtime::Task<> AudioRecordingOverlay::RenderAsync() {
 // --- Start ---
 
 Runtime::Task<> AudioRecordingOverlay::StartRecordingAsync() {
+    const auto self = shared_from_this();
     errorMessage_.clear();
     isProcessing_ = false;
     useNativeRecorder_ = NativeRecorder->IsAvailable();
     recordingStartTime_ = Now();
     co_await RenderAsync();
     co_await Runtime::Delay(kSettleDelay);
+    if (IsDisposed()) co_return;
     std::string_view failureKey;
     try {
         co_await StartRecorderAsync();
+        // The overlay went while the recorder started: nobody is left to stop it.
+        if (IsDisposed()) {
+            StopRecorderInBackground();
+            co_return;
+        }
+        recording_ = true;
         StartTimer();
     } catch (const Velmora::Components::JSException& error) {
         const bool refused = Runtime::TextCompare::Contains(error.what(), PermissionRefusedMarker);
@@ -126,6 +135,7 @@ void AudioRecordingOverlay::StopTimer() {
 
 Runtime::Task<> AudioRecordingOverlay::HandleDone() {
     StopTimer();
+    recording_ = false;
     isProcessing_ = true;
     co_await RenderAsync();
     bool failed = false;
@@ -188,6 +198,7 @@ Runtime::Task<> AudioRecordingOverlay::ShowError(std::string_view key) {
 
 Runtime::Task<> AudioRecordingOverlay::HandleCancel() {
     StopTimer();
+    recording_ = false;
     try {
         if (useNativeRecorder_) {
             co_await NativeRecorder->CancelAsync();
@@ -202,12 +213,25 @@ Runtime::Task<> AudioRecordingOverlay::HandleCancel() {
     co_await OnCancelled.InvokeAsync();
 }
 
-// A removed overlay leaves no timer ticking into it and no microphone open behind it.
+// A removed overlay leaves no timer ticking into it and no microphone open behind it, whichever
+// recorder it used.
 void AudioRecordingOverlay::Dispose() {
-    if (!elapsedTimer_) return;
     StopTimer();
-    if (useNativeRecorder_)
+    if (!std::exchange(recording_, false)) return;
+    StopRecorderInBackground();
+}
+
+// Cancels the recording the overlay started, without waiting; failures are logged.
+void AudioRecordingOverlay::StopRecorderInBackground() {
+    if (useNativeRecorder_) {
         Runtime::FireAndForget(NativeRecorder->CancelAsync(), "cancelling a recording");
+    } else if (recorderModule_) {
+        Runtime::FireAndForget(recorderModule_.InvokeVoidAsync(ModuleFunctions::CancelRecording),
+                               "cancelling a recording");
+    } else {
+        Runtime::FireAndForget(JS->InvokeVoidAsync(Functions::CancelRecordingFallback),
+                               "cancelling a recording");
+    }
 }
 
 // --- Texts ---

@@ -84,6 +84,7 @@ private:
     Runtime::Task<> ShowError(std::string_view key);
     void StartTimer();
     void StopTimer();
+    void StopRecorderInBackground();
     std::string Text(std::string_view key) const;
     void BuildErrorView(Velmora::Components::RenderTreeBuilder& b);
     void BuildProcessingView(Velmora::Components::RenderTreeBuilder& b);
@@ -92,6 +93,8 @@ private:
     std::string errorMessage_;
     bool isProcessing_ = false;
     bool useNativeRecorder_ = false;
+    // A recorder was started and neither stopped nor cancelled yet.
+    bool recording_ = false;
     std::chrono::steady_clock::time_point recordingStartTime_{};
     std::unique_ptr<Runtime::PeriodicTimer> elapsedTimer_;
     Velmora::Components::JSObjectReference recorderModule_;

@@ -12,6 +12,7 @@
 #include "runtime/json/JsonException.h"
 #include "runtime/tasks/TaskCanceledException.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "runtime/text/TextTrim.h"
 #include "runtime/text/UriEscape.h"
 #include "shared/models/chat/RenameThreadDTO.h"
 #include "ui/answers/ChatMessageItem.h"
@@ -78,7 +79,7 @@ std::vector<std::string> Characters(const std::string& text) {
 }
 
 bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+    return Runtime::TextTrim::IsNullOrWhiteSpace(text);
 }
 
 }  // namespace
@@ -234,8 +235,14 @@ Runtime::Task<> Chat::OnStreamComplete(int threadId, std::optional<int>, std::st
     if (IsDisposed() || !IsCurrentStream(streamId) || !inProgressMessage_) co_return;
     FileAnswerInProgress(true);
     DataTransfer->ThreadId = threadId;
-    co_await DataTransfer->SaveToStorage();
+    // The answer is filed and the stream ends whatever the save does: a failed save (a full
+    // disk) must not leave the input locked or the answer in progress to be filed again.
     EndStream();
+    try {
+        co_await DataTransfer->SaveToStorage();
+    } catch (...) {
+        Logger->LogError(std::current_exception(), "Saving the state after an answer failed");
+    }
     if (chatSuggestions_) chatSuggestions_->Update(*conversation_);
     co_await RenderAsync();
 }
@@ -253,6 +260,10 @@ void Chat::CancelCurrentResponse() {
     // Only an answer is filed; the loading placeholder of a thread load is dropped.
     if (inProgressMessage_ && inProgressMessage_->Role == MessageRole::Assistant) {
         FileAnswerInProgress(false);
+        // The page stops reading the abandoned answer, so the send that started it ends.
+        Runtime::FireAndForget(
+            JS->InvokeVoidAsync(Functions::AbortAnswerStream, currentStreamId_.ToString()),
+            "aborting an abandoned answer");
     }
     EndStream();
 }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view kFetchFailed = "The resource list could not be loaded: ";
 constexpr std::string_view kRefusedAddress = "A resource's external address was not opened: ";
+// The kind of the page's notice that tells why an address was not opened.
+constexpr std::string_view kErrorNotice = "error";
 
 }  // namespace
 
@@ -59,6 +61,10 @@ Runtime::Task<> Resources::HandleResourceClick(UI::Library::ResourceClick click)
             co_await ExternalLinkService->OpenUrlAsync(address);
         } else {
             std::cerr << kRefusedAddress << address << std::endl;
+            co_await JS->InvokeVoidAsync(
+                Names::ScriptFunctions::ShowNotification,
+                std::string((*Loc)[UI::Shared::Services::ExternalAddress::RefusedTextKey]),
+                kErrorNotice);
         }
         co_return;
     }

@@ -94,6 +94,25 @@ TEST_F(ChatMessageItemTest, FinishedAnswerShowsStripTextAndNumberedSourcesInOrde
               "answer-sources__list answer-sources__list--open");
 }
 
+// The blocks of a finished answer, top to bottom: header, mode tabs, body; inside the body the
+// text, the action bar, then the sources. Dialogs are no blocks: they open above the page.
+TEST_F(ChatMessageItemTest, AnswerBlocksComeInReadingOrder) {
+    auto message = std::make_shared<MessageDTO>(MessageRole::Assistant, TwoSources);
+    message->MessageId = 9;
+    Show(message);
+    auto classesOf = [](const ::Velmora::Components::Testing::DomNode& parent) {
+        std::vector<std::string> classes;
+        for (const auto& child : parent.Children())
+            if (child->IsElement() && child->TagName() != "dialog")
+                classes.push_back(child->GetAttribute("class").value_or(child->TagName()));
+        return classes;
+    };
+    EXPECT_EQ(classesOf(page->Find(".answer")),
+              (std::vector<std::string>{"answer__header", "answer-modes", "answer__body"}));
+    EXPECT_EQ(classesOf(page->Find(".answer__body")),
+              (std::vector<std::string>{"velmora-markdown", "answer-actions", "answer-sources"}));
+}
+
 TEST_F(ChatMessageItemTest, AnswerInProgressShowsOnlyTheCleanedTextAndTheNotice) {
     auto message = std::make_shared<MessageDTO>(
         MessageRole::Assistant, TwoSources + " [[searching]] <citation title=\"X\">part");
@@ -235,6 +254,41 @@ TEST_F(ChatMessageItemTest, BeforeTheViewerIsRenderedAnImageOpensNothing) {
     page->Dispatcher().RunUntilComplete(shown, std::chrono::seconds(5));
     EXPECT_EQ(page->TryFind(".image-viewer"), nullptr);
     EXPECT_TRUE(js->Calls().empty());
+}
+
+// The same on the page: an item asked to open an image as its first render begins (its viewer not
+// yet drawn) opens nothing, and once drawn it opens the image.
+class ItemOpeningAnImageAtItsFirstRender : public ChatMessageItem {
+public:
+    bool Asked = false;
+    bool EndedQuietly = false;
+
+protected:
+    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override {
+        if (!Asked) {
+            Asked = true;
+            const auto early = ShowImageModal("https://x/early.png");
+            EndedQuietly = early.IsCompleted() && !early.IsFaulted();
+        }
+        ChatMessageItem::BuildRenderTree(b);
+    }
+};
+
+TEST_F(ChatMessageItemTest, OnThePageAnImageAskedForBeforeTheViewerIsDrawnOpensNothing) {
+    auto item =
+        page->Render<ItemOpeningAnImageAtItsFirstRender>([](ItemOpeningAnImageAtItsFirstRender& i) {
+            i.Message = std::make_shared<MessageDTO>(MessageRole::User, "look",
+                                                     std::vector<std::string>{"https://x/a.png"});
+        });
+    ASSERT_TRUE(item->Asked);
+    EXPECT_TRUE(item->EndedQuietly);
+    page->RunUntilIdle();
+    EXPECT_EQ(page->TryFind(".image-viewer__image"), nullptr);
+    EXPECT_TRUE(page->Errors().empty());
+
+    page->Click(page->Find(".user-bubble__image img"));
+    EXPECT_EQ(page->Find(".image-viewer__image").GetAttribute("src"), "https://x/a.png");
+    page->AdvanceTime(std::chrono::milliseconds(100));  // the viewer's show ends
 }
 
 TEST(ChatMessageItemStaticTest, BuildsPhasesAndStripsFigureTags) {

@@ -20,8 +20,12 @@
 #include "components/testing/TestRenderer.h"
 #include "devserver/DevServer.h"
 #include "runtime/di/ServiceCollection.h"
+#include "runtime/http/DelegatingHandler.h"
 #include "runtime/http/HttpClientFactory.h"
+#include "runtime/http/HttpRequestMessage.h"
+#include "runtime/http/HttpResponseMessage.h"
 #include "runtime/logging/LoggerFactory.h"
+#include "runtime/tasks/TaskCombinators.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
@@ -117,6 +121,38 @@ private:
     std::shared_ptr<SharedServices::IEngagementTrackingService> inner_;
 };
 
+// Holds back the answer to the next request whose address contains `Held`, for `By` on the page's
+// fake clock: the test decides when a slow answer arrives (page->AdvanceTime).
+struct HeldAnswer {
+    std::string Held;
+    std::chrono::milliseconds By{0};
+    bool Waiting = false;  // the answer came and waits for the clock
+    int Delivered = 0;     // held answers handed on
+};
+
+class HoldingHandler : public Runtime::DelegatingHandler {
+public:
+    explicit HoldingHandler(std::shared_ptr<HeldAnswer> held) : held_(std::move(held)) {}
+    Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> SendAsync(
+        std::shared_ptr<Runtime::HttpRequestMessage> request,
+        Runtime::CancellationToken token) override {
+        const bool hold =
+            !held_->Held.empty() && request->RequestUri().find(held_->Held) != std::string::npos;
+        if (hold) held_->Held.clear();
+        auto response = co_await DelegatingHandler::SendAsync(std::move(request), token);
+        if (hold) {
+            held_->Waiting = true;
+            co_await Runtime::Delay(held_->By);
+            held_->Waiting = false;
+            ++held_->Delivered;
+        }
+        co_return response;
+    }
+
+private:
+    std::shared_ptr<HeldAnswer> held_;
+};
+
 class RecordingAuthNavigation : public UI::Shared::Services::IAuthNavigationService {
 public:
     Runtime::Task<> NavigateToLoginAsync() override {
@@ -210,7 +246,11 @@ protected:
         clients.AddClient("plain").ConfigureHttpClient(setBase);
         clients.AddClient(std::string(Chat::AuthClientName))
             .ConfigureHttpClient(setBase)
-            .AddHttpMessageHandler<SharedServices::JwtAuthorizationHandler>();
+            .AddHttpMessageHandler<SharedServices::JwtAuthorizationHandler>()
+            .AddHttpMessageHandler([held = heldAnswer](Runtime::ServiceProvider&)
+                                       -> std::shared_ptr<Runtime::DelegatingHandler> {
+                return std::make_shared<HoldingHandler>(held);
+            });
         Runtime::HttpClientFactory::AddTo(services, std::move(clients));
         AddMediaServices(services);
         root = services.BuildServiceProvider();
@@ -312,6 +352,7 @@ protected:
         std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
     std::shared_ptr<UI::Shared::Services::IAudioTranscriptionService> transcription;
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
+    std::shared_ptr<HeldAnswer> heldAnswer = std::make_shared<HeldAnswer>();
     std::shared_ptr<InFlightEngagement> engagementTracker;
     std::shared_ptr<Runtime::ServiceProvider> root;
     std::optional<Runtime::ServiceScope> scope;

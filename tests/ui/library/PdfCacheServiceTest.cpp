@@ -270,6 +270,24 @@ TEST_F(PdfCacheServiceTest, TamperedOrForeignFileIsAMissAndIsRemoved) {
     EXPECT_TRUE(CachedVersions().empty());
 }
 
+// PDF readers take a document whose header comes after some leading bytes, within the first
+// 1,024; the cache reads such a document back as well.
+TEST_F(PdfCacheServiceTest, HeaderWithinTheFirstKilobyteIsAPdf) {
+    const std::string_view header = "%PDF-1.4\n";
+    struct Case {
+        std::size_t HeaderAt;
+        bool IsPdf;
+    };
+    const Case cases[] = {{0, true}, {3, true}, {1024 - header.size(), true}, {1020, false}};
+    int version = 70;
+    for (const auto& c : cases) {
+        Bytes document(2000, ' ');
+        std::copy(header.begin(), header.end(), document.begin() + static_cast<long>(c.HeaderAt));
+        Store(++version, document);
+        EXPECT_EQ(Run(cache_->GetCachedPdfAsync(version)).has_value(), c.IsPdf) << c.HeaderAt;
+    }
+}
+
 TEST_F(PdfCacheServiceTest, ClearingRemovesOrphansAndCrashLeftoversButKeepsTheDatabase) {
     Store(70, Document(100));
     // A store that ended between its temporary write and the rename, and one before its row.

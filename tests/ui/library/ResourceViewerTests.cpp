@@ -16,8 +16,12 @@
 #include "components/testing/TestRenderer.h"
 #include "devserver/DevServer.h"
 #include "runtime/di/ServiceCollection.h"
+#include "runtime/http/CurlHttpHandler.h"
+#include "runtime/http/DelegatingHandler.h"
 #include "runtime/http/HttpClient.h"
+#include "runtime/http/HttpRequestMessage.h"
 #include "runtime/http/IHttpClientFactory.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
@@ -35,18 +39,60 @@ using Velmora::Components::Testing::FakeJSRuntime;
 using Velmora::Components::Testing::TestRenderer;
 using Velmora::Shared::Models::Cache::PdfCacheMetadata;
 
-// Clients of the dev server carrying a member's access token.
+// When armed, holds the answer to the next document request back until released, and lets it
+// come also when its load was superseded meanwhile: an answer that was on its way.
+struct DocumentGate {
+    bool Armed = false;
+    bool Waiting = false;
+    Runtime::TaskCompletionSource<> Release;
+};
+
+// Records the address of every request it passes on.
+class RecordingHandler : public Runtime::DelegatingHandler {
+public:
+    RecordingHandler(std::shared_ptr<std::vector<std::string>> addresses,
+                     std::shared_ptr<DocumentGate> gate)
+        : DelegatingHandler(std::make_shared<Runtime::CurlHttpHandler>()),
+          addresses_(std::move(addresses)),
+          gate_(std::move(gate)) {}
+    Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> SendAsync(
+        std::shared_ptr<Runtime::HttpRequestMessage> request,
+        Runtime::CancellationToken token) override {
+        addresses_->push_back(request->RequestUri());
+        if (!gate_->Armed || request->RequestUri().find("content/document") == std::string::npos)
+            co_return co_await DelegatingHandler::SendAsync(std::move(request), token);
+        gate_->Armed = false;
+        auto response = co_await DelegatingHandler::SendAsync(std::move(request), {});
+        gate_->Waiting = true;
+        co_await gate_->Release.Task();
+        gate_->Waiting = false;
+        co_return response;
+    }
+
+private:
+    std::shared_ptr<std::vector<std::string>> addresses_;
+    std::shared_ptr<DocumentGate> gate_;
+};
+
+// Clients of the dev server carrying a member's access token; they record the addresses asked
+// for and time out after `Timeout`.
 class DevServerClients : public Runtime::IHttpClientFactory {
 public:
     DevServerClients(std::string base, std::string token)
         : base_(std::move(base)), token_(std::move(token)) {}
     std::shared_ptr<Runtime::HttpClient> CreateClient(std::string_view name) override {
         EXPECT_EQ(name, ResourceViewer::AuthenticatedClientName);
-        auto client = std::make_shared<Runtime::HttpClient>();
+        auto client = std::make_shared<Runtime::HttpClient>(
+            std::make_shared<RecordingHandler>(Requested, Gate));
         client->SetBaseAddress(base_);
         client->SetDefaultRequestHeader("Authorization", "Bearer " + token_);
+        client->SetTimeout(Timeout);
         return client;
     }
+    std::shared_ptr<std::vector<std::string>> Requested =
+        std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<DocumentGate> Gate = std::make_shared<DocumentGate>();
+    std::chrono::milliseconds Timeout = Runtime::HttpClient::DefaultTimeout;
 
 private:
     std::string base_;
@@ -156,8 +202,9 @@ protected:
         services.AddSingleton<Velmora::Shared::Services::IApiUrlBuilder>(
             std::make_shared<Velmora::Shared::Services::ApiUrlBuilder>(configuration));
         services.AddSingleton<Velmora::Shared::Services::IPdfCacheService>(cache_);
-        services.AddSingleton<Runtime::IHttpClientFactory>(std::make_shared<DevServerClients>(
-            "http://127.0.0.1:" + std::to_string(port_) + "/", token_));
+        clients_ = std::make_shared<DevServerClients>(
+            "http://127.0.0.1:" + std::to_string(port_) + "/", token_);
+        services.AddSingleton<Runtime::IHttpClientFactory>(clients_);
         services.AddSingleton<Velmora::Components::IJSRuntime>(js_);
         services.AddSingleton<Velmora::Shared::Services::IExternalLinkService>(links_);
         navigation_->Initialize("app://velmora/", "app://velmora/view-resource");
@@ -205,6 +252,7 @@ protected:
     static inline int port_ = 0;
     static inline std::string token_;
     std::shared_ptr<FakeJSRuntime> js_;
+    std::shared_ptr<DevServerClients> clients_;
     std::shared_ptr<MemoryPdfCache> cache_;
     std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> storage_ =
         std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
@@ -274,6 +322,103 @@ TEST_F(ResourceViewerTest, OtherVersionIsRequestedByNameAndCachedAsNumberZero) {
     const auto store = cache_->StoresSoFar().at(0);
     EXPECT_EQ(store.VersionId, 2202);
     EXPECT_EQ(store.VersionNumber, 0);
+    std::vector<std::string> documents;
+    for (const auto& address : *clients_->Requested)
+        if (address.find("content/document") != std::string::npos) documents.push_back(address);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_NE(documents[0].find("?Id=101&Page=1&Origin=chat%20citation&ResourceVersionId=2202"),
+              std::string::npos)
+        << documents[0];
+}
+
+// The version a download is cached under is the one its own load asked for, also when a newer
+// load asks for another while the page still takes the document.
+TEST_F(ResourceViewerTest, ADownloadIsCachedUnderTheVersionItsLoadAskedFor) {
+    js_->Setup(std::string(ScriptFunctions::LoadDocument)).Holds();
+    const auto viewer = Open(101, 1, std::nullopt, 2202);
+    RunUntil([&] { return js_->HeldCallCount() == 1; });
+    page_->SetParameters(viewer, [](ResourceViewer& v) {
+        v.Id = 102;
+        v.ResourceVersionId = std::nullopt;
+    });
+    js_->Complete(ScriptFunctions::LoadDocument);
+    RunUntil([&] { return !cache_->StoresSoFar().empty(); });
+    const auto store = cache_->StoresSoFar().at(0);
+    EXPECT_EQ(store.ResourceId, 101);
+    EXPECT_EQ(store.VersionId, 2202);
+    EXPECT_EQ(store.VersionNumber, 0) << "another version than the current one";
+}
+
+// Anything above the viewer may render again (a window focus, a change of language): the same
+// parameters come again, and the viewer stays where the member moved it, with their own search.
+// A citation followed again, even the same one, moves it back.
+TEST_F(ResourceViewerTest, ARenderAgainLeavesTheViewerAloneAFollowedCitationMovesIt) {
+    const auto viewer = Open(101, 3, "creatinine clearance");
+    RunUntil([&] { return !viewer->IsLoading(); });
+    page_->RunUntilIdle();
+    page_->Input(page_->Find("#velmora-document-search"), std::string("dose"));
+
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    page_->RunUntilIdle();
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::NavigateDocument).empty());
+    EXPECT_EQ(viewer->SearchQuery(), "dose");
+    EXPECT_EQ(page_->Find("#velmora-document-search").Value(), "dose");
+
+    navigation_->NavigateTo("view-resource?id=101&page=3");
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    page_->RunUntilIdle();
+    const auto moves = js_->CallsTo(ScriptFunctions::NavigateDocument);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].Argument<std::string>(0), "page=3&search=creatinine%20clearance");
+    EXPECT_EQ(page_->Find("#velmora-document-search").Value(), "creatinine clearance");
+    EXPECT_EQ(DocumentRequests(), 1);
+}
+
+// A server that does not answer in time: the load fails with its notice, and the same citation
+// then loads again.
+TEST_F(ResourceViewerTest, ATimeOutIsAFailedLoadNotASupersededOne) {
+    clients_->Timeout = std::chrono::milliseconds(300);
+    Force(R"("status":200,"delayMs":3000,"times":1)");
+    const auto viewer = Open(102);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_TRUE(viewer->LoadFailed());
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::ConsoleError).size(), 1u);
+    EXPECT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    clients_->Timeout = Runtime::HttpClient::DefaultTimeout;
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(Loads(), 1u);
+    EXPECT_FALSE(viewer->LoadFailed());
+}
+
+// A document that failed to open, then back to the one shown before: its notice goes.
+TEST_F(ResourceViewerTest, GoingBackToTheShownDocumentTakesTheFailureNoticeAway) {
+    const auto viewer = Open(101);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    Force(R"("status":500,"body":"no","times":1)");
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    ASSERT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
+    page_->RunUntilIdle();
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 1u);
+    EXPECT_FALSE(viewer->LoadFailed());
+    EXPECT_EQ(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    // The same after a resource whose address was refused.
+    auto list = std::make_shared<std::vector<ResourceViewer::ResourceDTO>>(
+        *viewer->DataTransfer->Resources);
+    list->at(3).ExternalUrl = "http://plain.example.org/";
+    viewer->DataTransfer->Resources = list;
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 104; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    ASSERT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
+    page_->RunUntilIdle();
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 2u);
+    EXPECT_EQ(page_->TryFind(".resource-viewer__failure"), nullptr);
 }
 
 TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) {
@@ -301,6 +446,10 @@ TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) 
     page_->RunUntilIdle();
     EXPECT_EQ(links_->Opened.size(), 1u) << "the refused address is not opened";
     EXPECT_EQ(DocumentRequests(), 1);
+    // The member is told why nothing opened.
+    EXPECT_EQ(page_->Find(".resource-viewer__failure-label").TextContent(),
+              "This link was not opened: only secure web addresses (https) without a user name are "
+              "opened.");
 }
 
 // A download that brings no document: an error answer, or a body cut short.
@@ -390,14 +539,37 @@ TEST_F(ResourceViewerTest, NewerRequestSupersedesARunningDownload) {
     EXPECT_EQ(Loads(), 2u);
 }
 
+// The answer of a superseded download that was already on its way writes no progress over the
+// newer load's.
+TEST_F(ResourceViewerTest, ASupersededDownloadWritesNoProgressOverTheNewerOne) {
+    clients_->Gate->Armed = true;
+    Force(R"("withoutLength":true,"times":1)");  // the older answer has no length
+    const auto viewer = Open(101);
+    RunUntil([&] { return clients_->Gate->Waiting; });
+    Force(R"("chunkBytes":65536,"chunkDelayMs":30,"times":1)");
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 9004; });
+    RunUntil([&] { return viewer->DownloadProgress() > 0; });
+
+    clients_->Gate->Release.TrySetResult();
+    RunUntil([&] { return !clients_->Gate->Waiting; });
+    page_->RunUntilIdle();
+    EXPECT_FALSE(viewer->ProgressIndeterminate());
+    EXPECT_TRUE(page_->Find(".resource-viewer__loading-label").TextContent().ends_with("%"));
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
+}
+
 TEST_F(ResourceViewerTest, DisposalDuringADownloadEndsItQuietly) {
     Force(R"("chunkBytes":65536,"chunkDelayMs":30)");
     const auto viewer = Open(9004);
     RunUntil([&] { return viewer->DownloadProgress() > 0; });
     page_->Remove(*viewer);
-    RunUntil([&] { return true; });
+    // Run for longer than the rest of the download (4 MiB in 64 KiB pieces, 30 ms apart) would
+    // take: a load that went on would have shown and cached it by then.
+    const auto removed = std::chrono::steady_clock::now();
+    RunUntil([&] { return std::chrono::steady_clock::now() - removed > std::chrono::seconds(3); });
     page_->RunUntilIdle();
     EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
     EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
     EXPECT_TRUE(page_->Errors().empty());
 }

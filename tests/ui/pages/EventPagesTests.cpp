@@ -68,6 +68,7 @@ TEST_F(EventPageTest, ASampleQuestionGoesToTheChatAsItIsAndBlankOnesDoNothing) {
     Page().RunUntilIdle();
     const auto before = navigation->History().size();
     page->AskSampleQuestion("   ");
+    page->AskSampleQuestion("\u00a0\u3000\u2003");  // no-break, ideographic and em spaces
     EXPECT_EQ(navigation->History().size(), before);
     EXPECT_FALSE(Service<UI::Shared::Services::DataTransferService>()->PendingChatQuestion);
 

@@ -97,6 +97,13 @@ TEST_F(ResourcesTest, AClickOpensSecureExternalAddressesInTheBrowserAndAnythingE
     Click(page, 105);  // not https: neither opened nor shown in the viewer
     EXPECT_EQ(links->Opened.size(), 1u);
     EXPECT_EQ(Path(), "resources");
+    // The member is told why nothing opened.
+    const auto notices = js->CallsTo(Names::ScriptFunctions::ShowNotification);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Argument<std::string>(0),
+              "This link was not opened: only secure web addresses (https) without a user name are "
+              "opened.");
+    EXPECT_EQ(notices[0].Argument<std::string>(1), "error");
 
     Hub()->OpenResourcePageNumber = 12;
     Hub()->OpenResourceSearchPhrase = "dose";

@@ -91,10 +91,16 @@ TEST_F(LanguageSelectorTest, SwitchesWhenTheServerRefusesOrCannotBeReached) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Services::LocalizationServiceBase::ApplyToProcess("en");
+        // Each case starts in English, so that the switch to Spanish is this case's own.
+        Page().Dispatcher().RunUntilComplete(Localization()->SetCultureAsync("en"));
+        Page().RunUntilIdle();
+        ASSERT_EQ(Localization()->CurrentCulture(), "en");
+        const auto sent = RequestsTo(SettingsPath()).size();
         auth.Server->SetResponder([&](const SentRequest&) { return c.Answer; });
         logs->Entries.clear();
         Page().Render<LanguageSelector>();
         Page().Change(*Page().FindAll("select").back(), std::string("es"));
+        EXPECT_EQ(RequestsTo(SettingsPath()).size(), sent + 1);
         EXPECT_EQ(Localization()->CurrentCulture(), "es");
         EXPECT_TRUE(Logged(Runtime::LogLevel::Debug, c.Logged));
         EXPECT_TRUE(Page().Errors().empty());

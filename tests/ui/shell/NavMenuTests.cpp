@@ -114,11 +114,13 @@ TEST_F(NavMenuTest, ListsThePagesAndTheServersInAppEventsInOrderAfterTheFirstRen
 
 TEST_F(NavMenuTest, ForAMemberWhoIsNotSignedInAsksNothingMoreAndKeepsItsInitialState) {
     auth.Store = std::make_shared<Velmora::Shared::Testing::FakeTokenStorage>();
-    Hub()->SetHasUnreadAnnouncements(false);
+    // The hub says "unread"; the menu of a member who is not signed in does not take it over.
+    Hub()->SetHasUnreadAnnouncements(true);
     auto menu = Render();
     EXPECT_EQ(Page().RenderCount(*menu), 1);
     EXPECT_EQ(EventQueries(), 0u);
     EXPECT_EQ(LinkTargets().size(), 5u);
+    EXPECT_EQ(Page().TryFind(".nav-menu__unread"), nullptr);
 }
 
 TEST_F(NavMenuTest, AsksForNoEventsWhenTheSwitchIsOffAndShowsNoneForAFailedAnswer) {
@@ -250,7 +252,15 @@ TEST_F(NavMenuTest, InstallButtonsOpenTheirTargetsWithoutTogglingAndRecordDownlo
 }
 
 TEST_F(NavMenuTest, ACultureChangeReRendersEveryTextAndAfterDisposalNothingFollows) {
+    auto localizationEvents = Service<Services::ILocalizationService>();
+    const auto handlers = [&] {
+        return std::vector<std::size_t>{Hub()->OnUnreadAnnouncementsChanged.HandlerCount(),
+                                        Hub()->OnResourceChanged.HandlerCount(),
+                                        localizationEvents->OnCultureChanged().HandlerCount()};
+    };
+    const auto before = handlers();
     auto menu = Render();
+    EXPECT_EQ(handlers(), (std::vector<std::size_t>{before[0] + 1, before[1] + 1, before[2] + 1}));
     OpenResource("Guideline", 4, std::nullopt);
     auto localization = Service<Services::ILocalizationService>();
     Page().Dispatcher().RunUntilComplete(localization->SetCultureAsync("ar"));
@@ -262,6 +272,7 @@ TEST_F(NavMenuTest, ACultureChangeReRendersEveryTextAndAfterDisposalNothingFollo
 
     Page().Remove(*menu);
     Page().RunUntilIdle();
+    EXPECT_EQ(handlers(), before) << "the menu's handlers are gone";
     Hub()->SetHasUnreadAnnouncements(true);
     Hub()->OnResourceChanged.Raise();
     Page().Dispatcher().RunUntilComplete(localization->SetCultureAsync("en"));

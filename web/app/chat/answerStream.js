@@ -38,15 +38,27 @@ async function* linesOf(body) {
   if (pending.trim() !== '') yield pending;
 }
 
+// The requests of the answers still streaming, by stream id, so that an abandoned answer's
+// request can be aborted.
+const running = new Map();
+
+// Aborts the request of the answer with this stream id; the chat is told nothing more about it.
+export function abortAnswerStream(streamId) {
+  running.get(streamId)?.abort();
+}
+
 function isEndLine(parsed) {
   return parsed !== null && typeof parsed === 'object' && parsed[stream('EndMember')] === true;
 }
 
 // Posts `body` to `address` and streams the answer into `callbacks` (the chat's callback
 // reference): OnStreamUpdate per item, OnStreamComplete at the end, OnStreamFailed once when the
-// request or the stream fails. Resolves when the stream has ended. The token lives only here.
+// request or the stream fails; an answer aborted by abortAnswerStream ends without a word.
+// Resolves when the stream has ended. The token lives only here.
 export async function startAnswerStream(address, body, threadId, token, callbacks, streamId, fetchImpl = globalThis.fetch) {
   const target = sendAddress(address, threadId);
+  const abort = new AbortController();
+  running.set(streamId, abort);
   let reason = null;
   try {
     let response;
@@ -57,6 +69,7 @@ export async function startAnswerStream(address, body, threadId, token, callback
         body,
         cache: 'no-store',
         credentials: 'omit',
+        signal: abort.signal,
       });
     } catch {
       throw new StreamFailure('network');
@@ -86,8 +99,10 @@ export async function startAnswerStream(address, body, threadId, token, callback
     }
     throw new StreamFailure('incomplete');
   } catch (error) {
-    if (!(error instanceof StreamFailure)) return;
+    if (!(error instanceof StreamFailure) || abort.signal.aborted) return;
     reason = error.message;
+  } finally {
+    if (running.get(streamId) === abort) running.delete(streamId);
   }
   try {
     await callbacks.invokeMethodAsync(method('OnStreamFailed'), streamId, reason);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -44,6 +43,8 @@ constexpr const char* kSetUpStatements =
     "PRAGMA journal_mode = WAL;";
 constexpr const char* kTotalSizeSql = "SELECT COALESCE(SUM(FileSize), 0) FROM PdfCache";
 constexpr std::string_view kDocumentSignature = "%PDF-";
+// PDF readers accept a document whose header starts anywhere in its first 1,024 bytes.
+constexpr std::size_t kSignatureWindowBytes = 1024;
 constexpr std::int64_t kBytesPerMegabyte = 1 << 20;
 constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
@@ -90,8 +91,9 @@ EncryptedFile ReadEncryptedFile(const fs::path& path) {
 Bytes DecryptDocument(const fs::path& path, const std::string& key) {
     EncryptedFile file = ReadEncryptedFile(path);
     Bytes plain = EncryptionHelper::DecryptInPlace(file.Iv, std::move(file.CipherText), key);
-    if (plain.size() < kDocumentSignature.size() ||
-        std::memcmp(plain.data(), kDocumentSignature.data(), kDocumentSignature.size()) != 0) {
+    const std::string_view start(reinterpret_cast<const char*>(plain.data()),
+                                 std::min(plain.size(), kSignatureWindowBytes));
+    if (start.find(kDocumentSignature) == std::string_view::npos) {
         throw CryptographicException("The decrypted file is not a PDF document.");
     }
     return plain;

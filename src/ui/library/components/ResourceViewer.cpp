@@ -94,21 +94,37 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
         Page = DataTransfer->OpenResourcePageNumber;
         Search = DataTransfer->OpenResourceSearchPhrase;
     }
+    const std::string key = ParameterKey();
+    const std::uint64_t location = Navigation->LocationCount();
     // The document in the viewer is asked for again: move within it. Only when no load runs: a
-    // running load is for another document, and this request supersedes it.
+    // running load is for another document, and this request supersedes it. Only a followed
+    // address (a citation clicked, the same one again too) or other parameters move it: a
+    // render above the viewer (a window focus, a change of language) brings the same parameters
+    // again, and the viewer stays where the member moved it, with the member's own search.
     if (loadedResourceId_ == Id && !loadRunning_) {
+        if (key == appliedParameterKey_ && location == appliedLocation_) co_return;
+        appliedParameterKey_ = key;
+        appliedLocation_ = location;
+        if (loadFailed_ || addressRefused_) {
+            // The notice was about another document that did not open.
+            loadFailed_ = false;
+            addressRefused_ = false;
+            StateHasChanged();
+        }
         auto navigation =
             JS->InvokeVoidAsync(Names::ScriptFunctions::NavigateDocument, GetViewerParams());
         co_await navigation;
         co_return;
     }
-    const std::string key = ParameterKey();
     if (loadRunning_ && key == lastParameterKey_) co_return;
 
     lastParameterKey_ = key;
+    appliedParameterKey_ = key;
+    appliedLocation_ = location;
     loadRunning_ = true;
     isLoading_ = true;
     loadFailed_ = false;
+    addressRefused_ = false;
     downloadProgress_ = 0;
     progressIndeterminate_ = false;
     loadingStage_ = 0;
@@ -116,11 +132,14 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
     loadCancellation_.emplace();
     const Runtime::CancellationToken token = loadCancellation_->Token();
     StateHasChanged();
-    auto load = LoadAsync(token);
+    auto load = LoadAsync(token, ResourceVersionId);
     co_await load;
 }
 
-Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
+// `requestedVersionId` is the version these parameters asked for: what the load records stays
+// its own when newer parameters arrive meanwhile.
+Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token,
+                                          std::optional<int> requestedVersionId) {
     std::string failure;
     bool cacheAfterShowing = false;
     try {
@@ -128,7 +147,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         const std::optional<ResourceDTO> resource = co_await lookup;
         if (!loadRunning_) co_return;  // ended at an external address
 
-        std::optional<int> versionId = ResourceVersionId;
+        std::optional<int> versionId = requestedVersionId;
         if (!versionId && resource) versionId = resource->CurrentResourceVersionId;
         auto log =
             ConsoleLogAsync("Opening resource " + Text(Id) + ", current version " +
@@ -166,7 +185,8 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         // buffers are gone by then, which keeps the peak memory of a download near twice the
         // document. A download is stored also when showing it failed or was superseded.
         const auto cacheDownload = [&] {
-            if (cacheAfterShowing) StartBackgroundCaching(*resource, document, *versionId);
+            if (cacheAfterShowing)
+                StartBackgroundCaching(*resource, document, *versionId, requestedVersionId);
             cacheAfterShowing = false;
         };
         if (token.IsCancellationRequested()) {
@@ -194,9 +214,9 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         loadRunning_ = false;
         StateHasChanged();
         co_return;
-    } catch (const Runtime::OperationCanceledException&) {
-        co_return;  // a newer load owns the component
     } catch (const std::exception& e) {
+        // Only this load's own cancellation means a newer load owns the component; any other
+        // (the client's time-out) is a failed load.
         if (token.IsCancellationRequested()) co_return;
         failure = e.what();
     }
@@ -236,9 +256,8 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
                 DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
                 listFetched = true;
             }
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
         } catch (const std::exception& e) {
+            if (token.IsCancellationRequested()) throw;
             DeviceLog(std::string("The resource list could not be fetched: ") + e.what());
             resource = MatchIn(DataTransfer->Resources);
         }
@@ -255,9 +274,8 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
                 DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
                 resource = MatchIn(list);
             }
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
         } catch (const std::exception& e) {
+            if (token.IsCancellationRequested()) throw;
             DeviceLog(std::string("The resource list could not be fetched again: ") + e.what());
         }
     }
@@ -267,9 +285,8 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
         try {
             auto fetch = FetchExternalUrlAsync(*Id, token);
             external = co_await fetch;
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
         } catch (const std::exception& e) {
+            if (token.IsCancellationRequested()) throw;
             DeviceLog("The external address of resource " + std::to_string(*Id) +
                       " could not be fetched: " + e.what());
         }
@@ -283,6 +300,7 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
             externalUrl_ = external;
         } else {
             DeviceLog("Refused the external address of resource " + Text(Id));
+            addressRefused_ = true;
         }
         isLoading_ = false;
         loadRunning_ = false;
@@ -334,6 +352,8 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
     const auto content = response->Content();
     const std::optional<std::int64_t> size = content ? content->Length() : std::nullopt;
     const bool sizeKnown = size && *size > 0;
+    // A superseded download writes nothing more: the progress shown is the newer load's.
+    token.ThrowIfCancellationRequested();
     progressIndeterminate_ = !sizeKnown;
     StateHasChanged();
 
@@ -352,7 +372,7 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
         if (!sizeKnown) continue;
         const auto percent = static_cast<int>(
             std::min<std::int64_t>(100, static_cast<std::int64_t>(received.size()) * 100 / *size));
-        if (percent != lastPercent) {
+        if (percent != lastPercent && !token.IsCancellationRequested()) {
             lastPercent = percent;
             downloadProgress_ = percent;
             StateHasChanged();
@@ -362,11 +382,12 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
 }
 
 // The job holds the cache, not the component: it runs to its end also after the viewer is
-// gone. The requested version id is read now, when the job is made.
+// gone. The version the load asked for decides whether it is the current one.
 void ResourceViewer::StartBackgroundCaching(const ResourceDTO& resource,
-                                            std::shared_ptr<const Bytes> document, int versionId) {
+                                            std::shared_ptr<const Bytes> document, int versionId,
+                                            std::optional<int> requestedVersionId) {
     const bool otherVersion =
-        ResourceVersionId && ResourceVersionId != resource.CurrentResourceVersionId;
+        requestedVersionId && requestedVersionId != resource.CurrentResourceVersionId;
     const int versionNumber = otherVersion ? 0 : resource.VersionNumber;
     Runtime::ThreadPool::Shared().Post([cache = PdfCache.Get(), document, versionId, versionNumber,
                                         resourceId = resource.ResourceId, title = resource.Title] {
@@ -783,10 +804,13 @@ void ResourceViewer::BuildSearch(RenderTreeBuilder& builder) {
 }
 
 void ResourceViewer::BuildFailureNotice(RenderTreeBuilder& builder) {
-    if (!loadFailed_ || isLoading_) return;
+    if ((!loadFailed_ && !addressRefused_) || isLoading_) return;
     builder.Element("div", {{"class", "resource-viewer__failure"}}, [&] {
-        builder.Element("p", {{"class", "resource-viewer__failure-label"}, {"role", "alert"}},
-                        kFailedLabel);
+        builder.Element(
+            "p", {{"class", "resource-viewer__failure-label"}, {"role", "alert"}},
+            addressRefused_
+                ? std::string((*Loc)[UI::Shared::Services::ExternalAddress::RefusedTextKey])
+                : std::string(kFailedLabel));
     });
 }
 

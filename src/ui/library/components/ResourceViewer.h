@@ -12,6 +12,7 @@
 #include "components/interop/CallbackReference.h"
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/InvokableMethods.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/CancellationTokenSource.h"
@@ -20,6 +21,7 @@
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IExternalLinkService.h"
 #include "shared/services/IPdfCacheService.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::UI::Library {
@@ -68,6 +70,9 @@ public:
     Velmora::Components::Inject<Velmora::Shared::Services::IExternalLinkService>
         ExternalLinkService{this};
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
+    Velmora::Components::Inject<
+        Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
+        Loc{this};
 
     static void DescribeInvokables(Velmora::Components::InvokableMethods<ResourceViewer>& methods);
 
@@ -123,7 +128,8 @@ protected:
 
 private:
     std::string ParameterKey() const;
-    Runtime::Task<> LoadAsync(Runtime::CancellationToken token);
+    Runtime::Task<> LoadAsync(Runtime::CancellationToken token,
+                              std::optional<int> requestedVersionId);
     Runtime::Task<std::optional<ResourceDTO>> FindResourceAsync(Runtime::CancellationToken token);
     Runtime::Task<std::shared_ptr<std::vector<ResourceDTO>>> FetchResourcesAsync(
         Runtime::CancellationToken token);
@@ -131,7 +137,7 @@ private:
         int id, Runtime::CancellationToken token);
     std::string DocumentAddress() const;
     void StartBackgroundCaching(const ResourceDTO& resource, std::shared_ptr<const Bytes> document,
-                                int versionId);
+                                int versionId, std::optional<int> requestedVersionId);
     Runtime::Task<> ConsoleLogAsync(std::string line);
     std::optional<ResourceDTO> MatchIn(const std::shared_ptr<std::vector<ResourceDTO>>& list) const;
     Runtime::Task<> OpenExternalAddressAsync();
@@ -152,6 +158,11 @@ private:
     std::optional<std::string> externalUrl_;
     std::optional<Runtime::CancellationTokenSource> loadCancellation_;
     std::optional<std::string> lastParameterKey_;
+    // The parameters and the address (by its count) the shown document last followed.
+    std::optional<std::string> appliedParameterKey_;
+    std::uint64_t appliedLocation_ = 0;
+    // The resource's external address was refused: the viewer says why nothing opened.
+    bool addressRefused_ = false;
     std::optional<int> loadedResourceId_;
     // A load has started and not yet ended (isLoading_ is also set before the first load).
     bool loadRunning_ = false;

@@ -1,11 +1,11 @@
 #include "ui/pages/events/Zentra2026Page.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "components/RenderTreeBuilder.h"
 #include "components/localization/CultureInfo.h"
 #include "runtime/text/TextCompare.h"
+#include "runtime/text/TextTrim.h"
 #include "shared/models/inappevents/InAppEventContentDefaults.h"
 #include "ui/pages/events/EventIcons.h"
 #include "ui/pages/events/EventRoutes.h"
@@ -21,8 +21,7 @@ using Velmora::Shared::Models::InAppEvents::WayToUseCard;
 namespace {
 
 bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
+    return Runtime::TextTrim::IsNullOrWhiteSpace(text);
 }
 
 constexpr std::size_t kAccentCount = 4;
