@@ -70,25 +70,23 @@ void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services)
     }
 }
 
-// Tells the member once per run, in a message over the window, that a keyring which could not be
-// used means signing in again at the next start. The subscription lives as long as `services`.
+// Tells the member once per run, in a desktop notification (it neither covers nor blocks the
+// window), that a keyring which could not be used means signing in again at the next start. The
+// subscription lives as long as `services`.
 Runtime::EventSubscription TellWhenTheSessionIsKeptInMemory(
-    const std::shared_ptr<Runtime::ServiceProvider>& services) {
+    const std::shared_ptr<Runtime::ServiceProvider>& services,
+    Linux::LinuxApplication& application) {
     auto store = std::dynamic_pointer_cast<Services::DesktopTokenStorage>(
         services->GetRequiredService<Shared::Services::ITokenStorage>());
     if (!store) return {};
     std::weak_ptr<Runtime::ServiceProvider> weak = services;
-    return store->SessionKeptInMemory().Subscribe([weak] {
+    return store->SessionKeptInMemory().Subscribe([weak, &application] {
         auto provider = weak.lock();
         if (!provider) return;
         const auto& texts = *provider->GetRequiredService<
             Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>();
-        auto window = provider->GetRequiredService<Shared::Services::IWindowServices>();
-        Runtime::FireAndForget(
-            window->Dialogs().ShowMessageAsync(texts["Keyring.SessionNotKeptTitle"],
-                                               texts["Keyring.SessionNotKeptMessage"],
-                                               texts["Keyring.SessionNotKeptButton"]),
-            "telling why the sign-in is not kept");
+        application.SendNotification("session-not-kept", texts["Keyring.SessionNotKeptTitle"],
+                                     texts["Keyring.SessionNotKeptMessage"]);
     });
 }
 
@@ -141,7 +139,7 @@ int main(int argc, char** argv) {
     const auto& services = host.Services;
 
     std::unique_ptr<App> app;
-    const auto keyringNotice = TellWhenTheSessionIsKeptInMemory(services);
+    const auto keyringNotice = TellWhenTheSessionIsKeptInMemory(services, application);
     std::unique_ptr<Linux::ComponentPageHost> components;
     const int status = application.Run(options.Remaining.front(), [&](Linux::LinuxApplication&) {
         app = std::make_unique<App>(
