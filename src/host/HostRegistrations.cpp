@@ -17,6 +17,7 @@
 #include "host/linux/PackageKitInstaller.h"
 #include "host/linux/ProcessCommandLine.h"
 #include "host/linux/RestartRequest.h"
+#include "host/linux/StatusNotifierIcon.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/CustomLoginNavigationService.h"
@@ -264,7 +265,19 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
             .Program = Linux::ProcessCommandLine::ExecutablePath(),
             .ApplicationName = std::string(HostBuildInfo::AppName),
             .CommandLine = Linux::ProcessCommandLine::Arguments(),
-            .UiDispatcher = Runtime::Dispatcher::Current()};
+            .UiDispatcher = Runtime::Dispatcher::Current(),
+            .MakeStatusIcon =
+                [](Linux::IStatusIcon::Actions actions) -> std::shared_ptr<Linux::IStatusIcon> {
+                const std::string id = Linux::ApplicationOptions().ApplicationId;
+                return std::make_shared<Linux::StatusNotifierIcon>(
+                    Linux::StatusNotifierIcon::Options{.Id = id,
+                                                       .Title = std::string(HostBuildInfo::AppName),
+                                                       .IconName = id,
+                                                       .Do = std::move(actions)});
+            },
+            .Text = [texts = provider.GetRequiredService<
+                         Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>()](
+                        std::string_view key) { return std::string((*texts)[key]); }};
         return std::make_shared<LinuxSystemTrayService>(std::move(options));
     });
     // 30: the pages' step reports go to the error reporter.

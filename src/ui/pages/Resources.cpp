@@ -37,7 +37,7 @@ Runtime::Task<> Resources::OnInitializedAsync() {
                                                          ApiUrlBuilder->ContentGetAllResources());
             DataTransfer->Resources =
                 fetched ? std::make_shared<std::vector<ResourceDTO>>(std::move(*fetched)) : nullptr;
-            DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
+            DataTransfer->ResourcesLastFetched = DataTransfer->UtcNow();
         } catch (...) {
             std::cerr << kFetchFailed << Runtime::ExceptionMessage(std::current_exception())
                       << std::endl;

@@ -31,11 +31,12 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-// This client is a desktop client of the platform whose start-at-login row carries fixed texts
-// and has no hide-at-login row; it is never the phone platform that offers account deletion.
+// This client is a desktop client whose window rows are written in the member's language (not
+// the platform with fixed texts); the hide-at-login row shows while a status icon can bring the
+// window back. It is never the phone platform that offers account deletion.
 constexpr bool kIsPhonePlatform = false;
 constexpr bool kIsDesktopPlatform = true;
-constexpr bool kIsFixedTextDesktop = true;
+constexpr bool kIsFixedTextDesktop = false;
 
 // Between clearing the session and announcing it, so that the spinner is seen.
 constexpr std::chrono::milliseconds kLogoutSettleDelay{100};
@@ -329,9 +330,11 @@ void Settings::BuildProfileCard(RenderTreeBuilder& b) {
             b.Element("h2", {{"class", "settings-name"}}, *fullName_);
         }
         b.Element("div", {{"class", "settings-row"}}, [&] {
-            b.Element("span", {{"class", "settings-label"}}, Text("Settings.EmailLabel"));
+            // The token may carry no e-mail claim at all, which reads as an empty address.
+            b.Element("span", {{"class", "settings-label"}},
+                      Text("Settings.EmailLabel") + Text("Settings.LabelSeparator"));
             b.Element("span", {{"class", "settings-email"}},
-                      email_ ? *email_ : Text("Settings.EmailUnknown"));
+                      email_ && !email_->empty() ? *email_ : Text("Settings.EmailUnknown"));
         });
     });
 }
@@ -363,7 +366,7 @@ void Settings::BuildWindowOptions(RenderTreeBuilder& b) {
                       isMac_ ? std::string(FixedStartAtLoginDescription)
                              : Text("Settings.StartAtLoginDescription"));
         });
-        if (isMac_) return;
+        if (isMac_ || !tray_ || !tray_->IsStatusIconShown()) return;
         b.Element("div", {{"class", "settings-row"}}, [&] {
             b.Element(
                 "input",

@@ -161,6 +161,14 @@ TEST_F(GamificationTest, ShowcaseWithTheSwitchOffLeavesForTheStartPageWithoutAsk
     EXPECT_TRUE(auth.Server->Requests().empty());
 }
 
+TEST_F(GamificationTest, ShowcaseStopsLoadingWhateverTheFailure) {
+    flags->Gamification = true;
+    auth.Server->SetResponder([](const SentRequest&) -> FakeAnswer { throw 7; });
+    auto showcase = Page().Render<BadgeShowcase>();
+    Page().RunUntilIdle();
+    EXPECT_FALSE(showcase->IsLoading());
+}
+
 class BadgeDialogTest : public GamificationTest {
 protected:
     std::shared_ptr<UI::Shared::Services::DataTransferService> Hub() {
@@ -269,6 +277,17 @@ TEST_F(BadgeDialogTest, ALevelUpShowsTheLevelAndItsTitleOnlyWithATitle) {
     EXPECT_EQ(Page().Find(".badge-dialog__level-up").TextContent(),
               std::string((*Service<BadgeVocabulary::Localizer>())("BadgeDialog.LevelUp", 5,
                                                                    "Practitioner")));
+}
+
+TEST_F(BadgeDialogTest, ALevelUpWithoutItsLevelWritesNoZero) {
+    Page().Render<BadgeEarnedModal>();
+    auto badge = Earned("a");
+    badge.LeveledUp = true;
+    badge.NewLevelTitle = "Practitioner";
+    Hub()->EnqueueBadgeNotifications({badge});
+    Page().RunUntilIdle();
+    EXPECT_EQ(Page().Find(".badge-dialog__level-up").TextContent(),
+              std::string((*Service<BadgeVocabulary::Localizer>())("BadgeDialog.LevelUp", "", "")));
 }
 
 }  // namespace

@@ -53,6 +53,19 @@ TEST_F(ResourcesTest, AKeptListIsFetchedAgainOnlyAfterTwoHours) {
     EXPECT_EQ(Page().DocumentTitle(), "Resources | Velmora");
 }
 
+TEST_F(ResourcesTest, TheFetchTimeComesFromTheHubsClock) {
+    const auto now = Runtime::DateTime(2030, 1, 2, 3, 4, 5, 0, Runtime::DateTimeKind::Utc);
+    services.AddScoped<UI::Shared::Services::DataTransferService>(
+        [now](Runtime::ServiceProvider& provider) {
+            return std::make_shared<UI::Shared::Services::DataTransferService>(
+                provider.GetRequiredService<Velmora::Shared::Services::IAppStorage>(),
+                provider.GetRequiredService<UI::Shared::Services::ILocalizationService>(),
+                [now] { return now; });
+        });
+    Page().Render<Resources>();
+    EXPECT_EQ(Hub()->ResourcesLastFetched, now);
+}
+
 TEST_F(ResourcesTest, AJsonNullAnswerSetsTheTimeButLeavesNoListSoTheNextVisitFetches) {
     Answer("content/resources", 200, "null");
     auto page = Page().Render<Resources>();

@@ -22,8 +22,7 @@ void MainLayout::DescribeInvokables(Velmora::Components::InvokableMethods<MainLa
 
 void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
     const bool rightToLeft = LocalizationService->IsRightToLeft();
-    // Marks the document for right-to-left display ahead of the frame.
-    if (rightToLeft) b.Markup(R"(<div class="rtl-support" hidden></div>)");
+    if (rightToLeft) b.Markup(RightToLeftMarker);
     b.Element("div",
               {{"class", PageClass}, {"data-scope", "page"}, {"dir", rightToLeft ? "rtl" : "ltr"}},
               [&] {

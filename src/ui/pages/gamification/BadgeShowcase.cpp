@@ -6,6 +6,7 @@
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/tasks/ExceptionMessage.h"
 #include "shared/models/gamification/BadgeEarnedResult.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/gamification/BadgeCard.h"
@@ -85,8 +86,9 @@ Runtime::Task<> BadgeShowcase::LoadDataAsync() {
             }
             co_await ReportVisitAsync(client);
         }
-    } catch (const std::exception& error) {
-        std::cerr << "Loading the badges failed: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "Loading the badges failed: "
+                  << Runtime::ExceptionMessage(std::current_exception()) << '\n';
     }
     loading_ = false;
     StateHasChanged();
