@@ -89,8 +89,10 @@ int main(int argc, char** argv) {
         page.View.Assets = assets;
         page.View.StartPage = std::string(Linux::AppAddresses::BaseUri);
         page.View.ApiBaseAddress = server;
+        page.View.ImageOrigins = HostConfiguration::ImageOrigins(host.Configuration);
         page.View.BinaryData = services->GetRequiredService<Components::BinaryDataRegistry>();
         page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
+        page.View.Microphone = services->GetRequiredService<Linux::MicrophoneGate>();
         page.View.Automation = options.Automation;
         page.View.MockCaptureDevices =
             Linux::AudioTestSource::FromEnvironment() == Linux::AudioTestSource::Kind::PageDevices;

@@ -8,14 +8,12 @@
 #include "host/linux/ContentSecurityPolicy.h"
 #include "host/linux/IPagePort.h"
 #include "host/linux/NavigationPolicy.h"
-#include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
 #include "host/linux/UriParts.h"
 #include "host/linux/native/FileChooserDialog.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
 #include "host/linux/native/WebKitNavigation.h"
-#include "web/Names.h"
 
 namespace Velmora::Host::Linux {
 
@@ -90,8 +88,9 @@ struct AppWebView::Impl : IPagePort {
 void AppWebView::Impl::Create() {
     WebKitEnvironment& environment = WebKitEnvironment::Instance();
     WebKitWebContext* context = environment.Context();
-    environment.ServeApp({Options.Assets, Options.BinaryData,
-                          ContentSecurityPolicy::ForApiBaseAddress(Options.ApiBaseAddress)});
+    environment.ServeApp(
+        {Options.Assets, Options.BinaryData,
+         ContentSecurityPolicy::ForApiBaseAddress(Options.ApiBaseAddress, Options.ImageOrigins)});
     if (!Options.DownloadFolder.empty()) environment.SetDownloadFolder(Options.DownloadFolder);
 
     ReplyContext = jsc_context_new();
@@ -148,16 +147,18 @@ void AppWebView::Impl::Create() {
                      nullptr);
     g_signal_connect(View, "permission-request",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request,
-                                    gpointer) -> gboolean {
+                                    gpointer self) -> gboolean {
                          const gchar* uri = webkit_web_view_get_uri(view);
-                         if (PermissionPolicy::Allows(KindOf(request), uri ? uri : "")) {
+                         const auto& microphone = static_cast<Impl*>(self)->Options.Microphone;
+                         if (PermissionPolicy::Allows(KindOf(request), uri ? uri : "",
+                                                      microphone && microphone->IsOpen())) {
                              webkit_permission_request_allow(request);
                          } else {
                              webkit_permission_request_deny(request);
                          }
                          return TRUE;
                      }),
-                     nullptr);
+                     this);
     g_signal_connect(View, "run-file-chooser",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitFileChooserRequest* request,
                                     gpointer) -> gboolean {
@@ -198,8 +199,6 @@ void AppWebView::Impl::Create() {
                      this);
     environment.AddAppView(View);
     if (Options.Automation) environment.EnableAutomation(View);
-    Bridge.SetHandler(std::string(Names::BridgeKinds::OpenExternal),
-                      OpenExternalHandler::Create(Options.Launcher));
 }
 
 void AppWebView::Impl::Destroy() {

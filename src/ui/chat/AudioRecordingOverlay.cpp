@@ -11,6 +11,7 @@
 #include "runtime/text/Base64.h"
 #include "runtime/text/TextCompare.h"
 #include "runtime/text/TextTrim.h"
+#include "shared/services/IPageMicrophoneGate.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
@@ -92,7 +93,22 @@ Runtime::Task<> AudioRecordingOverlay::StartRecorderAsync() {
 }
 
 // The recorder module, or the page-global recorder when the module cannot be had or started.
+// The host grants the page the microphone only while this start runs (the member started it).
 Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderAsync() {
+    const auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>();
+    if (gate) gate->Open();
+    std::exception_ptr failure;
+    try {
+        auto start = StartScriptRecorderInPageAsync();
+        co_await start;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (gate) gate->Close();
+    if (failure) std::rethrow_exception(failure);
+}
+
+Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderInPageAsync() {
     bool started = false;
     try {
         recorderModule_ = co_await JS->InvokeAsync<Velmora::Components::JSObjectReference>(

@@ -15,6 +15,7 @@
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/JSObjectReference.h"
 #include "components/localization/IStringLocalizer.h"
+#include "runtime/di/ServiceProvider.h"
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/PeriodicTimer.h"
 #include "ui/chat/services/IAudioTranscriptionService.h"
@@ -56,6 +57,9 @@ public:
     Velmora::Components::Inject<UI::Shared::Services::IAudioTranscriptionService>
         TranscriptionService{this};
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
+    // For the host's microphone gate, when the host has one
+    // (Shared::Services::IPageMicrophoneGate).
+    Velmora::Components::Inject<Runtime::ServiceProvider> Services{this};
 
     // The time source of the elapsed time; tests set a clock of their own.
     Clock Now = [] { return std::chrono::steady_clock::now(); };
@@ -79,6 +83,7 @@ private:
     Runtime::Task<> RenderAsync();
     Runtime::Task<> StartRecorderAsync();
     Runtime::Task<> StartScriptRecorderAsync();
+    Runtime::Task<> StartScriptRecorderInPageAsync();
     Runtime::Task<> TranscribeAsync(std::vector<std::uint8_t> audio, std::string fileName,
                                     std::string mediaType);
     Runtime::Task<> ShowError(std::string_view key);

@@ -196,6 +196,41 @@ TEST_F(AudioRecordingOverlayTest, ScriptModeNamesTheFileByItsMediaTypeAndFallsBa
               "Microphone access was refused. Allow the microphone and try again.");
 }
 
+// The host grants the page the microphone only while a recording the member started is set up:
+// the page recorder's start opens the gate and closes it however the start ends.
+TEST_F(AudioRecordingOverlayTest, ThePageRecorderOpensTheMicrophoneGateOnlyWhileItStarts) {
+    struct RecordingGate : Velmora::Shared::Services::IPageMicrophoneGate {
+        bool IsOpen = false;
+        int Opened = 0;
+        void Open() override {
+            IsOpen = true;
+            ++Opened;
+        }
+        void Close() override { IsOpen = false; }
+    };
+    auto gate = std::make_shared<RecordingGate>();
+    microphoneGate = gate;
+    native->Available = false;
+    auto overlay = RenderOverlay();
+    EXPECT_FALSE(gate->IsOpen);
+
+    js->Setup(std::string(Modules::StartRecording), module).Holds();
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen) << "open while the page asks for the microphone";
+    js->Complete(Modules::StartRecording);
+    page->RunUntilIdle();
+    EXPECT_FALSE(gate->IsOpen);
+    Press(".recording-overlay__cancel");
+
+    js->Setup(std::string(Modules::StartRecording), module).Fails("no module function");
+    js->Setup(std::string(Names::ScriptFunctions::StartRecordingFallback))
+        .Fails("NotAllowedError: Permission denied");
+    Start(overlay);
+    EXPECT_EQ(gate->Opened, 2);
+    EXPECT_FALSE(gate->IsOpen) << "closed after a failed start";
+    EXPECT_NE(page->TryFind(".recording-overlay__error"), nullptr);
+}
+
 TEST(AudioRecordingOverlayExtension, FollowsTheBaseMediaType) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"audio/webm;codecs=opus", ".webm"},
