@@ -29,6 +29,17 @@ std::string CorsPatternFor(const std::string& apiBaseAddress) {
     return parts->Scheme + "://" + parts->Host + "/*";
 }
 
+void EnableFeature(WebKitSettings* settings, const char* identifier) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
+
 PermissionKind KindOf(WebKitPermissionRequest* request) {
     if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return PermissionKind::Other;
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
@@ -51,6 +62,7 @@ struct AppWebView::Impl : IPagePort {
     // Replies are made in a context of our own: the one of an incoming message belongs to WebKit
     // and may be gone by the time an asynchronous reply is ready.
     JSCContext* ReplyContext = nullptr;
+    Runtime::EventSubscription MicrophoneClosed;
     guint TickId = 0;
     guint IdleFlushId = 0;
     int QuickRestarts = 0;
@@ -115,6 +127,9 @@ void AppWebView::Impl::Create() {
     webkit_settings_set_enable_mediasource(settings, TRUE);
     if (Options.Automation && Options.MockCaptureDevices) {
         webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+        // WebKit grants its generated devices without asking unless told to ask: the tests
+        // must see the host's permission decision as a real microphone would meet it.
+        EnableFeature(settings, "MockCaptureDevicesPrompt");
     }
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -199,10 +214,20 @@ void AppWebView::Impl::Create() {
                      this);
     environment.AddAppView(View);
     if (Options.Automation) environment.EnableAutomation(View);
+    if (Options.Microphone) {
+        // The recording the gate was opened for is over: whatever the page still captures ends,
+        // and the engine forgets the grant it would otherwise reuse for the page's next request.
+        MicrophoneClosed = Options.Microphone->Closed.Subscribe([this] {
+            if (View != nullptr) {
+                webkit_web_view_set_microphone_capture_state(View, WEBKIT_MEDIA_CAPTURE_STATE_NONE);
+            }
+        });
+    }
 }
 
 void AppWebView::Impl::Destroy() {
     if (View == nullptr) return;
+    MicrophoneClosed.Reset();
     CancelFrame();
     WebKitEnvironment::Instance().ForgetAutomationView(View);
     WebKitEnvironment::Instance().ForgetAppView(View);

@@ -29,7 +29,7 @@ struct AppWebViewOptions {
     // limit on launches).
     std::shared_ptr<BrowserLauncher> Launcher;
     // Open while the page may be granted the microphone (none: never).
-    std::shared_ptr<const MicrophoneGate> Microphone;
+    std::shared_ptr<MicrophoneGate> Microphone;
     // The view can be driven by WebKitWebDriver (--automation).
     bool Automation = false;
     // The page's microphone and camera are WebKit's generated capture devices (with Automation

@@ -3,8 +3,9 @@
 namespace Velmora::Shared::Services {
 
 // Whether the page may be granted the microphone: the host grants it only while a recording
-// that the member started is being set up. The chat's page recorder opens the gate around its
-// start and closes it once the start is over, however it ended.
+// that the member started runs through the page. The chat's page recorder opens the gate before
+// its start and closes it when that recording ends, however it ends; closing also ends whatever
+// the page still captures and what the web engine remembers of the grant.
 class IPageMicrophoneGate {
 public:
     virtual ~IPageMicrophoneGate() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "components/RenderTreeBuilder.h"
 #include "components/interop/InteropProtocol.h"
@@ -92,11 +93,25 @@ Runtime::Task<> AudioRecordingOverlay::StartRecorderAsync() {
     }
 }
 
-// The recorder module, or the page-global recorder when the module cannot be had or started.
-// The host grants the page the microphone only while this start runs (the member started it).
+// The host grants the page the microphone only while a recording the member started runs
+// through the page: the gate opens before the page's start and closes when that recording ends
+// (done, cancelled, failed to start, the overlay gone), which also ends the page's capture.
+void AudioRecordingOverlay::OpenPageMicrophone() {
+    auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>();
+    if (!gate) return;
+    gate->Open();
+    pageMicrophoneOpen_ = true;
+}
+
+void AudioRecordingOverlay::ClosePageMicrophone() {
+    if (!std::exchange(pageMicrophoneOpen_, false)) return;
+    if (auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>()) {
+        gate->Close();
+    }
+}
+
 Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderAsync() {
-    const auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>();
-    if (gate) gate->Open();
+    OpenPageMicrophone();
     std::exception_ptr failure;
     try {
         auto start = StartScriptRecorderInPageAsync();
@@ -104,10 +119,13 @@ Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderAsync() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (gate) gate->Close();
-    if (failure) std::rethrow_exception(failure);
+    if (failure) {
+        ClosePageMicrophone();
+        std::rethrow_exception(failure);
+    }
 }
 
+// The recorder module, or the page-global recorder when the module cannot be had or started.
 Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderInPageAsync() {
     bool started = false;
     try {
@@ -164,6 +182,7 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
                 result = co_await JS->InvokeAsync<std::optional<AudioRecordingResult>>(
                     Functions::StopRecordingFallback);
             }
+            ClosePageMicrophone();
             if (!result || result->Base64Data.empty()) {
                 co_await ShowError("Recording.Failed");
                 co_return;
@@ -176,6 +195,7 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
         Logger->LogError(std::current_exception(), "Transcribing the recording failed");
         failed = true;
     }
+    ClosePageMicrophone();
     if (failed) co_await ShowError("Recording.TranscriptionFailed");
 }
 
@@ -215,11 +235,13 @@ Runtime::Task<> AudioRecordingOverlay::HandleCancel() {
     } catch (...) {
         Logger->LogError(std::current_exception(), "Cancelling the recording failed");
     }
+    ClosePageMicrophone();
     co_await OnCancelled.InvokeAsync();
 }
 
 // A removed overlay leaves no timer ticking into it and no microphone open behind it.
 void AudioRecordingOverlay::Dispose() {
+    ClosePageMicrophone();
     if (!elapsedTimer_) return;
     StopTimer();
     if (useNativeRecorder_)

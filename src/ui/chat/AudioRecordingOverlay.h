@@ -84,6 +84,8 @@ private:
     Runtime::Task<> StartRecorderAsync();
     Runtime::Task<> StartScriptRecorderAsync();
     Runtime::Task<> StartScriptRecorderInPageAsync();
+    void OpenPageMicrophone();
+    void ClosePageMicrophone();
     Runtime::Task<> TranscribeAsync(std::vector<std::uint8_t> audio, std::string fileName,
                                     std::string mediaType);
     Runtime::Task<> ShowError(std::string_view key);
@@ -97,6 +99,7 @@ private:
     std::string errorMessage_;
     bool isProcessing_ = false;
     bool useNativeRecorder_ = false;
+    bool pageMicrophoneOpen_ = false;
     std::chrono::steady_clock::time_point recordingStartTime_{};
     std::unique_ptr<Runtime::PeriodicTimer> elapsedTimer_;
     Velmora::Components::JSObjectReference recorderModule_;

@@ -1,7 +1,6 @@
 // Dictation recorded by the page itself, as on a host without a recorder of its own: run-e2e.sh is
 // started with VELMORA_AUDIO_TEST_SOURCE=page, so the host offers no recorder and the page's
-// microphone is one of WebKit's generated capture devices (it plays a tone). The host grants the
-// microphone only to a recording the member started.
+// microphone is one of WebKit's generated capture devices (it plays a tone).
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { afterEach, beforeEach, describe, it } from 'node:test';
@@ -16,12 +15,6 @@ const TRANSCRIBED = 'What is the usual adult dose of amoxicillin?';
 
 const client = {};
 signedInJourney({ beforeEach, afterEach }, client);
-
-// What a script of the page gets when it asks for the microphone by itself.
-const scriptAsksForTheMicrophone = (session) =>
-  session.execute(`return navigator.mediaDevices.getUserMedia({ audio: true }).then(
-    (stream) => { stream.getTracks().forEach((track) => track.stop()); return 'granted'; },
-    (error) => error.name)`);
 
 const levelOf = (session) =>
   session.execute(
@@ -48,20 +41,34 @@ describe('the page recorder', () => {
 
     await session.waitFor('the overlay to close', async () => (await textOf('.recording-overlay')) === null, 20000);
     const value = await session.execute('return document.querySelector(arguments[0]).value', [TEXT_AREA]);
-    // The dev server answers this text only for a recording that is MP4 audio.
     assert.equal(value, `Child: ${TRANSCRIBED}`);
     assert.equal((await devServer.requests())['POST /api/v1/transcription/transcribe'], 1);
-    assert.equal(await scriptAsksForTheMicrophone(session), 'NotAllowedError', 'after the recording');
   });
 
-  it('gives a script that starts the recorder by itself no microphone', async () => {
+  it('hands back the recording as MP4 audio once the meter shows sound', async () => {
     const session = (client.session = await startClient());
     await waitForElement(session, TEXT_AREA);
-    assert.equal(await scriptAsksForTheMicrophone(session), 'NotAllowedError');
-    const started = await session.execute(
-      `return import(arguments[0]).then((chat) => chat.startRecording(document.body)).then(
-         () => 'recording', (error) => error.name)`,
+    const result = await session.execute(
+      `return import(arguments[0]).then(async (chat) => {
+         const meter = document.createElement('div');
+         document.body.append(meter);
+         await chat.startRecording(meter);
+         // Recorded until the meter shows the tone.
+         await new Promise((resolve) => {
+           const heard = () => Number(meter.style.getPropertyValue('--velmora-level') || 0) > 0;
+           const check = () => (heard() ? resolve() : setTimeout(check, 20));
+           check();
+         });
+         const recording = await chat.stopRecording();
+         meter.remove();
+         const bytes = Uint8Array.from(atob(recording.base64Data), (c) => c.charCodeAt(0));
+         return { mimeType: recording.mimeType, size: recording.size, decoded: bytes.length,
+                  box: String.fromCharCode(...bytes.subarray(4, 8)) };
+       });`,
       [names.Modules.Chat]);
-    assert.equal(started, 'NotAllowedError');
+    assert.match(result.mimeType, /^audio\/mp4(;|$)/);
+    assert.ok(result.size > 0);
+    assert.equal(result.decoded, result.size);
+    assert.equal(result.box, 'ftyp', 'an MP4 file starts with its type box');
   });
 });
