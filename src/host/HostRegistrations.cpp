@@ -14,6 +14,7 @@
 #include "host/linux/GioNetworkMonitor.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
+#include "host/linux/MicrophoneGate.h"
 #include "host/linux/PackageKitInstaller.h"
 #include "host/linux/ProcessCommandLine.h"
 #include "host/linux/RestartRequest.h"
@@ -128,6 +129,9 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     services.AddSingleton<Shared::Services::IKeychain>(platform.Keychain);
     // The one way out to the system browser, for the views and for the services alike.
     services.AddSingleton<Linux::BrowserLauncher>(platform.Launcher);
+    // The page's microphone: the view's permission handler reads it, the chat's page recorder
+    // opens it around a recording the member starts.
+    services.AddSingleton<Linux::MicrophoneGate>().As<Shared::Services::IPageMicrophoneGate>();
     services.AddSingleton<ErrorReporting::ErrorReportingClient>(platform.ErrorReporting);
     services.AddSingleton<SessionEndedSignal>();
 

@@ -179,8 +179,10 @@ int RunClient(int argc, char** argv, const std::shared_ptr<Linux::RestartRequest
         page.View.Assets = assets;
         page.View.StartPage = std::string(Linux::AppAddresses::BaseUri);
         page.View.ApiBaseAddress = server;
+        page.View.ImageOrigins = HostConfiguration::ImageOrigins(host.Configuration);
         page.View.BinaryData = services->GetRequiredService<Components::BinaryDataRegistry>();
         page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
+        page.View.Microphone = services->GetRequiredService<Linux::MicrophoneGate>();
         page.View.Automation = options.Automation;
         page.View.Stamp = firstPaintStamp;
         page.View.Theme = std::move(theme);

@@ -90,6 +90,26 @@ export async function readKeyring(attributes) {
   }
 }
 
+// Makes a recording program the desktop's default browser for https addresses (a desktop entry
+// and mimeapps.list in the private XDG folders, where GIO looks them up): each address the client
+// hands to the browser is appended to a file. Call before the client starts; resolves with a
+// function that reads the addresses opened so far.
+export async function recordBrowserLaunches() {
+  const log = path.join(clientFolders.work, 'browser-launches.log');
+  const browser = path.join(clientFolders.work, 'recording-browser.sh');
+  await writeFile(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  const applications = path.join(clientFolders.data, 'applications');
+  await mkdir(applications, { recursive: true });
+  await writeFile(path.join(applications, 'velmora-e2e-browser.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=Recording browser', `Exec=${browser} %u`,
+    'MimeType=x-scheme-handler/https;', 'NoDisplay=true', '',
+  ].join('\n'));
+  await writeFile(path.join(clientFolders.config, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=velmora-e2e-browser.desktop\n');
+  await writeFile(log, '');
+  return async () => (await readFile(log, 'utf8').catch(() => '')).split('\n').filter(Boolean);
+}
+
 // Writes the preferences file before the client starts (private, as the client writes it).
 export async function writePreferences(preferences, file = PREFERENCES_FILE) {
   const target = path.join(clientFolders.config, file);

@@ -160,12 +160,24 @@ TEST(BrowserLauncherTest, LaunchesNoMoreOftenThanTheLimit) {
                                         "https://example.org/9"}));
 }
 
-TEST(PermissionPolicyTest, GrantsOnlyTheMicrophoneToTheAppPage) {
-    EXPECT_TRUE(PermissionPolicy::Allows(PermissionKind::Microphone, "app://velmora/chat"));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Microphone, "https://example.org/"));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Microphone, ""));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Camera, "app://velmora/chat"));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Other, "app://velmora/chat"));
+TEST(PermissionPolicyTest, GrantsOnlyTheMicrophoneToTheAppPageWhileARecordingStarts) {
+    const struct {
+        PermissionKind Kind;
+        const char* Page;
+        bool GateOpen;
+        bool Granted;
+    } cases[] = {
+        {PermissionKind::Microphone, "app://velmora/chat", true, true},
+        {PermissionKind::Microphone, "app://velmora/chat", false, false},
+        {PermissionKind::Microphone, "https://example.org/", true, false},
+        {PermissionKind::Microphone, "", true, false},
+        {PermissionKind::Camera, "app://velmora/chat", true, false},
+        {PermissionKind::Other, "app://velmora/chat", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PermissionPolicy::Allows(c.Kind, c.Page, c.GateOpen), c.Granted)
+            << c.Page << " " << c.GateOpen;
+    }
 }
 
 TEST(ContentSecurityPolicyTest, AllowsScriptsFromTheAppAndConnectionsToTheApi) {
@@ -178,16 +190,34 @@ TEST(ContentSecurityPolicyTest, AllowsScriptsFromTheAppAndConnectionsToTheApi) {
     // The host page's <base href="/"> must hold, or in-app links resolve against the page file.
     EXPECT_NE(policy.find("base-uri 'self';"), std::string::npos);
     EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
-    // Inline code is never allowed; only inline style attributes are.
-    EXPECT_EQ(policy.find("'unsafe-inline'"), policy.rfind("'unsafe-inline'"));
-    EXPECT_NE(policy.find("style-src-attr 'unsafe-inline'"), std::string::npos);
+    // No inline code and no inline styles (components' styles go through the CSSOM).
+    EXPECT_EQ(policy.find("'unsafe-inline'"), std::string::npos);
+    EXPECT_NE(policy.find("style-src 'self';"), std::string::npos);
+    // Images only from the app, data:, blob: and the origins that serve them: by default the
+    // API; any https address would let a script send what it read anywhere.
+    EXPECT_NE(policy.find("img-src 'self' data: blob: http://127.0.0.1:5080;"), std::string::npos);
+    EXPECT_EQ(policy.find("https:"), std::string::npos);
 
     EXPECT_NE(ContentSecurityPolicy::ForApiBaseAddress("https://API.example.org/")
                   .find("connect-src 'self' https://api.example.org;"),
               std::string::npos);
     for (const char* bad : {"", "api.example.org", "/api/", "ftp://example.org/", "https://"}) {
         EXPECT_THROW(ContentSecurityPolicy::ForApiBaseAddress(bad), std::invalid_argument) << bad;
+        EXPECT_THROW(ContentSecurityPolicy::ForApiBaseAddress("https://api.example.org/", {bad}),
+                     std::invalid_argument)
+            << bad;
     }
+}
+
+TEST(ContentSecurityPolicyTest, ImagesComeFromTheConfiguredOriginsInsteadOfTheApi) {
+    const auto policy = ContentSecurityPolicy::ForApiBaseAddress(
+        "https://api.example.org/",
+        {"https://images.example.org/uploads/", "https://cdn.example.org:8443",
+         "https://IMAGES.example.org/covers/"});
+    EXPECT_NE(policy.find("img-src 'self' data: blob: https://images.example.org "
+                          "https://cdn.example.org:8443;"),
+              std::string::npos)
+        << policy;
 }
 
 TEST(DownloadPolicyTest, SavesOnlyDataTheAppPageMade) {

@@ -129,12 +129,13 @@ std::string DrugSummaryModal::FormatEffectiveDate(const std::optional<std::strin
 
 Runtime::Task<> DrugSummaryModal::Show(std::string name) {
     if (Runtime::TextTrim::IsNullOrWhiteSpace(name)) return Runtime::CompletedTask();
-    (void)LoadAsync(TextCompare::ToLowerInvariant(Runtime::TextTrim::Trim(name)));
+    RunDetached([this, name = TextCompare::ToLowerInvariant(
+                           Runtime::TextTrim::Trim(name))] { return LoadAsync(name); },
+                "loading a drug summary");
     return Runtime::CompletedTask();
 }
 
 Runtime::Task<> DrugSummaryModal::LoadAsync(std::string name) {
-    const auto self = shared_from_this();
     // Lambdas awaited through InvokeAsync are named: the compiler mishandles temporaries that
     // live across a suspension.
     const auto start = [this, name] {

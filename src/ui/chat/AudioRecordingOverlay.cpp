@@ -12,6 +12,7 @@
 #include "runtime/text/Base64.h"
 #include "runtime/text/TextCompare.h"
 #include "runtime/text/TextTrim.h"
+#include "shared/services/IPageMicrophoneGate.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
@@ -100,8 +101,40 @@ Runtime::Task<> AudioRecordingOverlay::StartRecorderAsync() {
     }
 }
 
-// The recorder module, or the page-global recorder when the module cannot be had or started.
+// The host grants the page the microphone only while a recording the member started runs
+// through the page: the gate opens before the page's start and closes when that recording ends
+// (done, cancelled, failed to start, the overlay gone), which also ends the page's capture.
+void AudioRecordingOverlay::OpenPageMicrophone() {
+    auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>();
+    if (!gate) return;
+    gate->Open();
+    pageMicrophoneOpen_ = true;
+}
+
+void AudioRecordingOverlay::ClosePageMicrophone() {
+    if (!std::exchange(pageMicrophoneOpen_, false)) return;
+    if (auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>()) {
+        gate->Close();
+    }
+}
+
 Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderAsync() {
+    OpenPageMicrophone();
+    std::exception_ptr failure;
+    try {
+        auto start = StartScriptRecorderInPageAsync();
+        co_await start;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        ClosePageMicrophone();
+        std::rethrow_exception(failure);
+    }
+}
+
+// The recorder module, or the page-global recorder when the module cannot be had or started.
+Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderInPageAsync() {
     bool started = false;
     try {
         recorderModule_ = co_await JS->InvokeAsync<Velmora::Components::JSObjectReference>(
@@ -158,6 +191,7 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
                 result = co_await JS->InvokeAsync<std::optional<AudioRecordingResult>>(
                     Functions::StopRecordingFallback);
             }
+            ClosePageMicrophone();
             if (!result || result->Base64Data.empty()) {
                 co_await ShowError("Recording.Failed");
                 co_return;
@@ -170,6 +204,7 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
         Logger->LogError(std::current_exception(), "Transcribing the recording failed");
         failed = true;
     }
+    ClosePageMicrophone();
     if (failed) co_await ShowError("Recording.TranscriptionFailed");
 }
 
@@ -210,12 +245,14 @@ Runtime::Task<> AudioRecordingOverlay::HandleCancel() {
     } catch (...) {
         Logger->LogError(std::current_exception(), "Cancelling the recording failed");
     }
+    ClosePageMicrophone();
     co_await OnCancelled.InvokeAsync();
 }
 
 // A removed overlay leaves no timer ticking into it and no microphone open behind it, whichever
 // recorder it used.
 void AudioRecordingOverlay::Dispose() {
+    ClosePageMicrophone();
     StopTimer();
     if (!std::exchange(recording_, false)) return;
     StopRecorderInBackground();

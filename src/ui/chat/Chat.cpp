@@ -285,10 +285,12 @@ void Chat::Dispose() {
 void Chat::HandleCultureChanged() {
     DataTransfer->TrendingTopics = nullptr;
     isLoadingTrendingTopics_ = true;
-    (void)InvokeAsync([this]() -> Runtime::Task<> {
-        StateHasChanged();
-        co_await LoadTrendingTopicsAsync();
-    });
+    RunDetached(
+        [this] {
+            StateHasChanged();
+            return LoadTrendingTopicsAsync();
+        },
+        "reloading the trending topics");
 }
 
 Runtime::Task<> Chat::OnAfterRenderAsync(bool firstRender) {

@@ -8,7 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { devServer } from '../client.mjs';
+import { devServer, readPreferences } from '../client.mjs';
 import { ViewerClient } from './libraryHelpers.mjs';
 
 const ARTIFACTS = path.resolve('e2e-artifacts');
@@ -85,6 +85,12 @@ describe('the viewer opened from a citation', () => {
     await box.sendKeys('4\uE007');
     await client.waitForViewer('page 4', (s) => s.page === 4);
     await client.session.waitFor('the page box', async () => (await box.property('value')) === '4');
+    // The shown page is saved once the paging pauses (or when the viewer goes); quitting the
+    // WebDriver session kills the client, so the test waits for the save.
+    await client.session.waitFor('the page saved', async () => {
+      const state = (await readPreferences())?.['Velmora.UiState'];
+      return state !== undefined && JSON.parse(state).OpenResourcePageNumber === 4;
+    });
     await client.quit();
 
     client = await ViewerClient.start();

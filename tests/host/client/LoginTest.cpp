@@ -219,6 +219,20 @@ TEST_F(LoginTest, TheSavedPasswordIsOfferedOncePerRunAndOnRequest) {
     EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/");
 }
 
+// The offer runs on after the page's first render; a page removed while the member still
+// chooses (the session ended, another page opened) signs nobody in and is not touched.
+TEST_F(LoginTest, ALoginPageRemovedWhileTheSavedPasswordOfferIsOpenSignsNobodyIn) {
+    rig.Picker->Supported = true;
+    auto& page = Open();
+    ASSERT_EQ(rig.Picker->Picks, 1);
+    page.Remove(*login);
+    login.reset();
+    rig.Picker->Pending.TrySetResult(SavedCredential{"member", "Velmora-dev-1"});
+    page.RunUntilIdle();
+    EXPECT_TRUE(LoginBodies().empty());
+    EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/login");
+}
+
 TEST_F(LoginTest, LinksFollowTheFeatureSwitchAndThePicker) {
     const struct {
         bool AccountCreation;

@@ -225,6 +225,57 @@ TEST_F(AudioRecordingOverlayTest, RemovingTheOverlayStopsEveryRecording) {
     EXPECT_FALSE(overlay->IsTimerRunning());
 }
 
+// The host grants the page the microphone only while a recording the member started runs through
+// the page: the overlay opens the gate before the page's start and closes it when the recording
+// is done, cancelled, fails to start, or the overlay goes.
+TEST_F(AudioRecordingOverlayTest, ThePageMicrophoneIsOpenOnlyWhileTheMemberRecords) {
+    struct RecordingGate : Velmora::Shared::Services::IPageMicrophoneGate {
+        bool IsOpen = false;
+        int Opened = 0;
+        void Open() override {
+            IsOpen = true;
+            ++Opened;
+        }
+        void Close() override { IsOpen = false; }
+    };
+    auto gate = std::make_shared<RecordingGate>();
+    microphoneGate = gate;
+    native->Available = false;
+    auto overlay = RenderOverlay();
+    EXPECT_FALSE(gate->IsOpen);
+
+    js->Setup(std::string(Modules::StartRecording), module).Holds();
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen) << "open while the page asks for the microphone";
+    js->Complete(Modules::StartRecording);
+    page->RunUntilIdle();
+    EXPECT_TRUE(gate->IsOpen) << "and while the member records";
+    Press(".recording-overlay__cancel");
+    EXPECT_FALSE(gate->IsOpen) << "closed by the cancel";
+
+    const auto audio = Runtime::Base64::Encode(std::string_view("webm"));
+    js->Setup(std::string(Modules::StopRecording), module)
+        .Returns(AudioRecordingOverlay::AudioRecordingResult{audio, "audio/webm", 4});
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen);
+    Press(".recording-overlay__done");
+    EXPECT_FALSE(gate->IsOpen) << "closed once the page handed the recording over";
+
+    js->Setup(std::string(Modules::StartRecording), module).Fails("no module function");
+    js->Setup(std::string(Names::ScriptFunctions::StartRecordingFallback))
+        .Fails("NotAllowedError: Permission denied");
+    Start(overlay);
+    EXPECT_FALSE(gate->IsOpen) << "closed after a failed start";
+    EXPECT_NE(page->TryFind(".recording-overlay__error"), nullptr);
+
+    js->Setup(std::string(Names::ScriptFunctions::StartRecordingFallback)).ReturnsJson(nullptr);
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen);
+    page->Remove(*overlay);
+    EXPECT_FALSE(gate->IsOpen) << "closed when the overlay goes";
+    EXPECT_EQ(gate->Opened, 4);
+}
+
 TEST(AudioRecordingOverlayExtension, FollowsTheBaseMediaType) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"audio/webm;codecs=opus", ".webm"},

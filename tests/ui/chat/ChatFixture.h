@@ -30,6 +30,7 @@
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "shared/services/IPageMicrophoneGate.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/shared/FakeAppStorage.h"
 #include "support/shared/FakeAuthStateNotifier.h"
@@ -281,6 +282,9 @@ protected:
                 });
         }
         services.AddSingleton<Media::INativeAudioRecorder>(recorder);
+        if (microphoneGate) {
+            services.AddSingleton<SharedServices::IPageMicrophoneGate>(microphoneGate);
+        }
     }
 
     // Renders a chat whose welcome shows at once; `setter` sets its parameters.
@@ -330,7 +334,7 @@ protected:
     std::shared_ptr<Chat> Send(const std::shared_ptr<Chat>& chat, const std::string& text) {
         auto message = std::make_shared<Velmora::Shared::Models::Chat::MessageDTO>(
             Velmora::Shared::Models::Chat::MessageRole::User, text);
-        (void)chat->InvokeAsync([chat, message] { (void)chat->AddUserMessageAsync(message); });
+        chat->RunDetached([chat, message] { return chat->AddUserMessageAsync(message); }, "asking");
         page->RunUntilIdle();
         return chat;
     }
@@ -351,6 +355,7 @@ protected:
     std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> recorder =
         std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
     std::shared_ptr<UI::Shared::Services::IAudioTranscriptionService> transcription;
+    std::shared_ptr<SharedServices::IPageMicrophoneGate> microphoneGate;
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
     std::shared_ptr<HeldAnswer> heldAnswer = std::make_shared<HeldAnswer>();
     std::shared_ptr<InFlightEngagement> engagementTracker;

@@ -29,6 +29,7 @@
 #include "support/shared/FakeAppStorage.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
+#include "ui/shell/services/UiStorageKeys.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
@@ -173,6 +174,16 @@ public:
     std::vector<std::string> Opened;
 };
 
+// The in-memory preferences, counting the writes (each a rewrite of the file in the client).
+class CountingAppStorage : public Velmora::Shared::Testing::FakeAppStorage {
+public:
+    Runtime::Task<> SetItemAsync(std::string key, std::string value) override {
+        ++Writes;
+        return FakeAppStorage::SetItemAsync(std::move(key), std::move(value));
+    }
+    int Writes = 0;
+};
+
 class ResourceViewerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -257,8 +268,7 @@ protected:
     std::shared_ptr<FakeJSRuntime> js_;
     std::shared_ptr<DevServerClients> clients_;
     std::shared_ptr<MemoryPdfCache> cache_;
-    std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> storage_ =
-        std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
+    std::shared_ptr<CountingAppStorage> storage_ = std::make_shared<CountingAppStorage>();
     std::shared_ptr<RecordingExternalLinks> links_ = std::make_shared<RecordingExternalLinks>();
     std::shared_ptr<Velmora::Components::NavigationManager> navigation_ =
         std::make_shared<Velmora::Components::NavigationManager>();
@@ -651,6 +661,7 @@ TEST_F(ResourceViewerControlsTest, FirstRenderRegistersAndTheToolbarFollowsThePa
     EXPECT_EQ(page_->Find(".resource-viewer__page-label").TextContent(), "Page 5 of 12");
     EXPECT_EQ(page_->Find(".resource-viewer__page-input").Value(), "5");
     EXPECT_EQ(viewer->DataTransfer->OpenResourcePageNumber, 5);
+    page_->AdvanceTime(ResourceViewer::PageSaveDelay);
     EXPECT_FALSE(storage_->Items().empty()) << "the open resource's page is saved";
 
     Report("OnOutlineLoaded", true);
@@ -785,6 +796,43 @@ TEST_F(ResourceViewerControlsTest, OutlineIsLoadedOnceAfterALoadThatCompleted) {
             name == ScriptFunctions::LoadDocumentOutline)
             outlineCalls.push_back(name);
     EXPECT_EQ(outlineCalls[2], ScriptFunctions::ToggleDocumentOutline) << "the toggle comes first";
+}
+
+// Paging writes the preferences (two fsyncs on the UI thread each) once the reports pause, not
+// on every page; a page not yet written is written when another document loads or the viewer
+// goes, so none is lost.
+TEST_F(ResourceViewerControlsTest, ThePageIsSavedOnceThePagesSettleAndBeforeItCouldBeLost) {
+    const auto viewer = OpenEmpty();
+    const auto savedPage = [this] {
+        const auto items = storage_->Items();
+        const auto state = items.find(std::string(UI::Shared::Services::UiStorageKeys::UiState));
+        if (state == items.end()) return std::optional<int>();
+        const auto json = boost::json::parse(state->second);
+        const auto& page = json.at("OpenResourcePageNumber");
+        return page.is_null() ? std::optional<int>() : std::optional<int>(page.to_number<int>());
+    };
+    const int before = storage_->Writes;
+    for (int shown = 1; shown <= 6; ++shown) {
+        Report("OnPageInfoChanged", shown, 12);
+        page_->AdvanceTime(ResourceViewer::PageSaveDelay / 4);
+    }
+    EXPECT_EQ(storage_->Writes, before) << "nothing written while the member pages";
+    page_->AdvanceTime(ResourceViewer::PageSaveDelay);
+    EXPECT_EQ(storage_->Writes, before + 1);
+    EXPECT_EQ(savedPage(), 6);
+
+    Report("OnPageInfoChanged", 7, 12);
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
+    EXPECT_EQ(savedPage(), 7) << "written before another document loads";
+
+    Report("OnPageInfoChanged", 8, 12);
+    const int beforeRemoval = storage_->Writes;
+    page_->Remove(*viewer);
+    page_->RunUntilIdle();
+    EXPECT_EQ(storage_->Writes, beforeRemoval + 1);
+    EXPECT_EQ(savedPage(), 8) << "written when the viewer goes";
+    page_->AdvanceTime(ResourceViewer::PageSaveDelay);
+    EXPECT_EQ(storage_->Writes, beforeRemoval + 1);
 }
 
 TEST_F(ResourceViewerControlsTest, DisposalReleasesTheCallbackReference) {

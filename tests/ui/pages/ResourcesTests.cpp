@@ -36,8 +36,11 @@ protected:
         Hub()->ResourcesLastFetched = Runtime::DateTime::UtcNow() - age;
     }
     void Click(std::shared_ptr<Resources> page, int id, std::string title = "Clicked") {
-        Runtime::FireAndForget(page->HandleResourceClick({id, std::move(title), "cover.png"}),
-                               "clicking");
+        page->RunDetached(
+            [page, id, title = std::move(title)] {
+                return page->HandleResourceClick({id, title, "cover.png"});
+            },
+            "clicking");
         Page().RunUntilIdle();
     }
 };

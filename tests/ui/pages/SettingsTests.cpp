@@ -254,7 +254,7 @@ TEST_F(SettingsTest, AccountDeletionAsksTwiceAndReportsTheServersAnswer) {
         const auto postsBefore = RequestsTo("auth/request-account-deletion").size();
         navigation->NavigateTo("settings");
         auto settings = Open();
-        Runtime::FireAndForget(settings->DeleteAccount(), "deleting");
+        settings->RunDetached([settings] { return settings->DeleteAccount(); }, "deleting");
         Page().RunUntilIdle();
         Page().AdvanceTime(100ms);
         Page().RunUntilIdle();

@@ -5,11 +5,19 @@ import { nameOf } from '../names.js';
 const method = (name) => nameOf('CallbackMethods', name);
 const stream = (name) => nameOf('AnswerStream', name);
 
+// What the stream reads from the page's globals is taken once, when the module loads: a script
+// that runs later and replaces one of them (fetch above all, which receives the token) is not
+// called with the question or the token.
+const pageFetch = globalThis.fetch.bind(globalThis);
+const PageURL = globalThis.URL;
+const PageTextDecoder = globalThis.TextDecoder;
+const parseJson = JSON.parse;
+
 class StreamFailure extends Error {}
 
 // The send address with the thread id as its query value; only http(s) addresses are posted to.
 function sendAddress(address, threadId) {
-  const url = new URL(address);
+  const url = new PageURL(address);
   if (url.protocol !== 'https:' && url.protocol !== 'http:') throw new TypeError('The send address must be http(s).');
   if (threadId !== null && threadId !== undefined) {
     if (!Number.isSafeInteger(threadId)) throw new TypeError('The thread id must be a whole number.');
@@ -21,7 +29,7 @@ function sendAddress(address, threadId) {
 // Splits the body into lines as it arrives; yields each complete line's text.
 async function* linesOf(body) {
   const reader = body.getReader();
-  const decoder = new TextDecoder();
+  const decoder = new PageTextDecoder();
   let pending = '';
   for (;;) {
     const { value, done } = await reader.read();
@@ -55,7 +63,7 @@ function isEndLine(parsed) {
 // reference): OnStreamUpdate per item, OnStreamComplete at the end, OnStreamFailed once when the
 // request or the stream fails; an answer aborted by abortAnswerStream ends without a word.
 // Resolves when the stream has ended. The token lives only here.
-export async function startAnswerStream(address, body, threadId, token, callbacks, streamId, fetchImpl = globalThis.fetch) {
+export async function startAnswerStream(address, body, threadId, token, callbacks, streamId, fetchImpl = pageFetch) {
   const target = sendAddress(address, threadId);
   const abort = new AbortController();
   running.set(streamId, abort);
@@ -63,9 +71,12 @@ export async function startAnswerStream(address, body, threadId, token, callback
   try {
     let response;
     try {
+      // Without prototypes: fetch reads members a script could otherwise answer from
+      // Object.prototype, seeing the headers.
       response = await fetchImpl(target, {
+        __proto__: null,
         method: 'POST',
-        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Accept: stream('ContentType') },
+        headers: { __proto__: null, Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Accept: stream('ContentType') },
         body,
         cache: 'no-store',
         credentials: 'omit',
@@ -79,7 +90,7 @@ export async function startAnswerStream(address, body, threadId, token, callback
       for await (const line of linesOf(response.body)) {
         let parsed;
         try {
-          parsed = JSON.parse(line);
+          parsed = parseJson(line);
         } catch {
           throw new StreamFailure('malformed');
         }

@@ -139,14 +139,15 @@ Runtime::Task<> Login::OnAfterRenderAsync(bool) {
     if (!CredentialPicker->IsSupported()) co_return;
     savedPasswordOffered_ = true;
     // Not awaited: the form stays usable while the choice is open.
-    Runtime::FireAndForget(TryUseSavedPasswordAsync(), "offering a saved password");
+    RunDetached([this] { return TryUseSavedPasswordAsync(); }, "offering a saved password");
 }
 
 Runtime::Task<> Login::TryUseSavedPasswordAsync() {
     if (isLoggingIn_) co_return;
     try {
         auto credential = co_await CredentialPicker->PickSavedCredentialAsync({});
-        if (!credential || isLoggingIn_) co_return;
+        // A page removed meanwhile (the member went on) signs nobody in.
+        if (!credential || isLoggingIn_ || IsDisposed()) co_return;
         credentials_.Username = credential->Username;
         credentials_.Password = credential->Password;
         StateHasChanged();

@@ -13,6 +13,7 @@
 #include "runtime/http/HttpResponseMessage.h"
 #include "runtime/http/LimitedContentStream.h"
 #include "runtime/tasks/OperationCanceledException.h"
+#include "runtime/tasks/TaskCombinators.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "runtime/text/TextTrim.h"
 #include "runtime/text/UriEscape.h"
@@ -118,6 +119,8 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
     }
     if (loadRunning_ && key == lastParameterKey_) co_return;
 
+    // Another document: the page shown of this one is saved before anything else changes.
+    SavePendingPage();
     lastParameterKey_ = key;
     appliedParameterKey_ = key;
     appliedLocation_ = location;
@@ -437,6 +440,7 @@ std::string ResourceViewer::LoadingLabel() const {
 }
 
 void ResourceViewer::Dispose() {
+    SavePendingPage();
     if (loadCancellation_) {
         try {
             loadCancellation_->Cancel();
@@ -471,9 +475,36 @@ Runtime::Task<> ResourceViewer::OnPageInfoChanged(int page, int total) {
     pageCount_ = total;
     pageInput_ = page;
     DataTransfer->OpenResourcePageNumber = page;
-    auto save = DataTransfer->SaveToStorage();
-    co_await save;
+    SchedulePageSave();
     StateHasChanged();
+    co_return;
+}
+
+// Paging writes nothing until the reports pause: each save rewrites the preferences file.
+void ResourceViewer::SchedulePageSave() {
+    pageSavePending_ = true;
+    if (pageSavePause_) pageSavePause_->Cancel();
+    pageSavePause_.emplace();
+    RunDetached([this, token = pageSavePause_->Token()] { return SavePageAfterPauseAsync(token); },
+                "saving the shown page");
+}
+
+Runtime::Task<> ResourceViewer::SavePageAfterPauseAsync(Runtime::CancellationToken token) {
+    try {
+        auto pause = Runtime::Delay(PageSaveDelay, token);
+        co_await pause;
+    } catch (const Runtime::OperationCanceledException&) {
+        co_return;  // a later report, the next document or the viewer's end saves it
+    }
+    SavePendingPage();
+}
+
+// Saves the page reported last, if it is not saved yet; the save itself completes on its own.
+void ResourceViewer::SavePendingPage() {
+    if (pageSavePause_) pageSavePause_->Cancel();
+    pageSavePause_.reset();
+    if (!std::exchange(pageSavePending_, false)) return;
+    Runtime::FireAndForget(DataTransfer->SaveToStorage(), "saving the shown page");
 }
 
 // --- Viewer commands ---

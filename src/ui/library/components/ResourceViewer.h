@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ public:
     static constexpr std::string_view DefaultZoom = "auto";
     // The key that confirms the page box and the search box.
     static constexpr std::string_view ConfirmKey = "Enter";
+    // The shown page is saved with the UI state once the page reports pause this long (each save
+    // rewrites the preferences file), and at once when the viewer goes or loads another document.
+    static constexpr std::chrono::milliseconds PageSaveDelay{1000};
 
     // Parameters.
     std::optional<int> Id;
@@ -145,6 +149,9 @@ private:
     std::optional<ResourceDTO> MatchIn(const std::shared_ptr<std::vector<ResourceDTO>>& list) const;
     Runtime::Task<> OpenExternalAddressAsync();
     Runtime::Task<> ClearSearchAsync();
+    void SchedulePageSave();
+    Runtime::Task<> SavePageAfterPauseAsync(Runtime::CancellationToken token);
+    void SavePendingPage();
     void BuildToolbar(Velmora::Components::RenderTreeBuilder& builder);
     void BuildPageControls(Velmora::Components::RenderTreeBuilder& builder);
     void BuildZoomControls(Velmora::Components::RenderTreeBuilder& builder);
@@ -173,6 +180,9 @@ private:
     bool searchActive_ = false;
 
     int currentPage_ = 0;
+    // A reported page not yet saved, and the pause after which it is.
+    bool pageSavePending_ = false;
+    std::optional<Runtime::CancellationTokenSource> pageSavePause_;
     int pageCount_ = 0;
     int pageInput_ = 0;
     std::string currentTool_{DefaultTool};

@@ -48,16 +48,14 @@ void UpdateNotification::StartTimer(std::chrono::milliseconds firstTick) {
     checkTimer_.reset();
     Runtime::Dispatcher* dispatcher = Runtime::Dispatcher::Current();
     if (dispatcher == nullptr) return;
+    // A timer's check may outlive the banner's place in the page: RunDetached keeps the banner.
     checkTimer_ = std::make_unique<Runtime::PeriodicTimer>(*dispatcher, [this] {
-        Runtime::FireAndForget(InvokeAsync([this] { return CheckForUpdates(); }),
-                               "checking for updates");
+        RunDetached([this] { return CheckForUpdates(); }, "checking for updates");
     });
     checkTimer_->Start(firstTick, CheckInterval);
 }
 
 Runtime::Task<> UpdateNotification::CheckForUpdates() {
-    // A timer's check may outlive the banner's place in the page: it keeps the banner alive.
-    const auto keepAlive = shared_from_this();
     Logger->LogInformation("Checking for updates");
     std::exception_ptr failure;
     try {

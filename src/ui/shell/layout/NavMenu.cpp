@@ -249,8 +249,10 @@ void NavMenu::BuildInstallSection(RenderTreeBuilder& b) {
               Loc["NavMenu.InstallHeading"].Value());
     b.Element("div", {{"class", "nav-menu__install"}}, [&] {
         BuildInstallButton(b, "iPhone, iPad, Mac", "apple", &NavMenu::ShowAppleDownloadModal);
-        BuildInstallButton(b, "Windows", "windows", &NavMenu::OnWindowsDownloadClick);
-        BuildInstallButton(b, "Android", "android", &NavMenu::OnAndroidDownloadClick);
+        BuildInstallLink(b, "Windows", "windows", kWindowsDownloadAddress,
+                         Payloads::DownloadClickBody::Windows);
+        BuildInstallLink(b, "Android", "android", kAndroidDownloadAddress,
+                         Payloads::DownloadClickBody::Android);
     });
     if (!ShowsProgress()) return;
     b.Element("div", {{"class", "nav-menu__install-progress"}}, [&] {
@@ -277,6 +279,24 @@ void NavMenu::BuildInstallButton(RenderTreeBuilder& b, std::string_view label,
             b.OnClick([this, onClick] { return (this->*onClick)(); }, EventFlags::StopPropagation);
             b.Markup(Icon(icon));
         });
+}
+
+// A real link: the member's click is the navigation the host hands to the browser (the page
+// cannot open an address any other way); the handler only records the click.
+void NavMenu::BuildInstallLink(RenderTreeBuilder& b, std::string_view label, std::string_view icon,
+                               std::string_view address, std::string_view platform) {
+    b.Key(std::string(icon));
+    b.Element("a",
+              {{"class", "nav-menu__install-button"},
+               {"href", address},
+               {"target", "_blank"},
+               {"rel", "noopener noreferrer"},
+               {"aria-label", label}},
+              [&] {
+                  b.OnClick([this, platform = std::string(platform)] { OnDownloadClick(platform); },
+                            EventFlags::StopPropagation);
+                  b.Markup(Icon(icon));
+              });
 }
 
 void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
@@ -328,21 +348,10 @@ Runtime::Task<> NavMenu::ShowAppleDownloadModal() {
                                  Velmora::Names::ElementIds::AppleDownloadDialog);
 }
 
-Runtime::Task<> NavMenu::OnWindowsDownloadClick() {
-    return OpenDownloadAsync(std::string(Payloads::DownloadClickBody::Windows),
-                             kWindowsDownloadAddress);
-}
-
-Runtime::Task<> NavMenu::OnAndroidDownloadClick() {
-    return OpenDownloadAsync(std::string(Payloads::DownloadClickBody::Android),
-                             kAndroidDownloadAddress);
-}
-
-Runtime::Task<> NavMenu::OpenDownloadAsync(std::string platform, std::string_view address) {
-    Runtime::FireAndForget(TrackDownloadClickAsync(std::move(platform)),
-                           "recording a download click");
-    co_await JS->InvokeVoidAsync(Velmora::Names::ScriptFunctions::OpenAddress, address,
-                                 Velmora::Names::OpenAddressTargets::NewWindow);
+void NavMenu::OnDownloadClick(std::string platform) {
+    RunDetached(
+        [this, platform = std::move(platform)] { return TrackDownloadClickAsync(platform); },
+        "recording a download click");
 }
 
 Runtime::Task<> NavMenu::TrackDownloadClickAsync(std::string platform) {

@@ -51,8 +51,8 @@ public:
 
     Runtime::Task<> ToggleNavMenu();
     Runtime::Task<> ShowAppleDownloadModal();
-    Runtime::Task<> OnWindowsDownloadClick();
-    Runtime::Task<> OnAndroidDownloadClick();
+    // Records a click on a download link; the link itself opens the store in the browser.
+    void OnDownloadClick(std::string platform);
     Runtime::Task<> TrackDownloadClickAsync(std::string platform);
     Runtime::Task<> ClearRecentResource();
 
@@ -69,7 +69,6 @@ private:
     void HandleUnreadAnnouncementsChanged();
     void UpdateComponent();
     void HandleCultureChanged();
-    Runtime::Task<> OpenDownloadAsync(std::string platform, std::string_view address);
     bool ShowsProgress() const;
     std::string PageText() const;
 
@@ -82,6 +81,9 @@ private:
     void BuildInstallSection(Velmora::Components::RenderTreeBuilder& b);
     void BuildInstallButton(Velmora::Components::RenderTreeBuilder& b, std::string_view label,
                             std::string_view icon, Runtime::Task<> (NavMenu::*onClick)());
+    void BuildInstallLink(Velmora::Components::RenderTreeBuilder& b, std::string_view label,
+                          std::string_view icon, std::string_view address,
+                          std::string_view platform);
     void BuildRecentResource(Velmora::Components::RenderTreeBuilder& b);
 
     bool isCollapsed_ = true;
