@@ -240,7 +240,18 @@ PackageKitStandIn::PackageKitStandIn(std::string busAddress, Answer answer)
 
 PackageKitStandIn::~PackageKitStandIn() {
     if (state_->Thread.joinable()) {
-        g_main_loop_quit(state_->Loop);
+        // Quit from inside the loop: a quit that comes before the thread enters the loop would be
+        // forgotten, and the join would wait for ever.
+        GSource* quit = g_idle_source_new();
+        g_source_set_callback(
+            quit,
+            +[](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            state_->Loop, nullptr);
+        g_source_attach(quit, state_->Context);
+        g_source_unref(quit);
         state_->Thread.join();
     }
     g_main_loop_unref(state_->Loop);
