@@ -13,8 +13,8 @@
 #include <random>
 
 #include "OpenSslSpeed.h"
-#include "host/linux/IKeychain.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
+#include "shared/services/IKeychain.h"
 #include "ui/library/cache/PdfCacheService.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr std::size_t DocumentSize = 50 * 1000 * 1000;
 constexpr int VersionId = 1;
 double OpenSslDecryptBytesPerSecond = 0;
 
-class MemoryKeychain : public Velmora::Host::Linux::IKeychain {
+class MemoryKeychain : public Velmora::Shared::Services::IKeychain {
 public:
     Runtime::Task<std::optional<std::string>> GetAsync(std::string key) override {
         auto it = values_.find(key);

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "host/HostConfiguration.h"
-#include "host/linux/IKeychain.h"
 #include "host/linux/IUriLauncher.h"
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/logging/ILogSink.h"
+#include "shared/services/IKeychain.h"
 
 namespace Velmora::Host {
 
@@ -27,7 +27,7 @@ struct HostCompositionOptions {
     // The preferences file; PreferencesFile::DefaultPath() by default.
     std::optional<std::filesystem::path> PreferencesPath;
     // The keychain; the Secret Service by default.
-    std::shared_ptr<Linux::IKeychain> Keychain;
+    std::shared_ptr<Shared::Services::IKeychain> Keychain;
     // The system launcher under the process's BrowserLauncher; GIO's by default.
     std::shared_ptr<Linux::IUriLauncher> Launcher;
     // The error reporter's local event log; error-reports.log in the app's data folder by

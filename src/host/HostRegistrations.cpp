@@ -120,7 +120,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     std::ostream* console = platform.Console;
     // The platform pieces first; then the table, its rows numbered in their fixed order.
     services.AddSingleton<Linux::PreferencesFile>(platform.Preferences);
-    services.AddSingleton<Linux::IKeychain>(platform.Keychain);
+    services.AddSingleton<Shared::Services::IKeychain>(platform.Keychain);
     // The one way out to the system browser, for the views and for the services alike.
     services.AddSingleton<Linux::BrowserLauncher>(platform.Launcher);
     services.AddSingleton<ErrorReporting::ErrorReportingClient>(platform.ErrorReporting);
@@ -129,7 +129,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 2
     services.AddSingleton<Shared::Services::ITokenStorage>([](ServiceProvider& provider) {
         return std::make_shared<DesktopTokenStorage>(
-            provider.GetRequiredService<Linux::IKeychain>(),
+            provider.GetRequiredService<Shared::Services::IKeychain>(),
             provider.GetRequiredService<Linux::PreferencesFile>(),
             provider.GetService<Runtime::ILogger<DesktopTokenStorage>>());
     });
@@ -218,7 +218,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // resolved, its key and index by its first operation.
     services.AddSingleton<Shared::Services::IPdfCacheService>([](ServiceProvider& provider) {
         return std::make_shared<Desktop::Services::PdfCacheService>(
-            provider.GetRequiredService<Linux::IKeychain>());
+            provider.GetRequiredService<Shared::Services::IKeychain>());
     });
     // 26: the framework's authorization needs no registration of its own.
     // 27

@@ -5,16 +5,16 @@
 
 #include "host/errorreporting/ErrorReportingClient.h"
 #include "host/linux/BrowserLauncher.h"
-#include "host/linux/IKeychain.h"
 #include "host/linux/PreferencesFile.h"
 #include "runtime/config/Configuration.h"
 #include "runtime/di/ServiceCollection.h"
+#include "shared/services/IKeychain.h"
 
 namespace Velmora::Host {
 
 // The platform pieces the registrations are made over (chosen by HostComposition).
 struct HostPlatform {
-    std::shared_ptr<Linux::IKeychain> Keychain;
+    std::shared_ptr<Shared::Services::IKeychain> Keychain;
     std::shared_ptr<Linux::BrowserLauncher> Launcher;
     // The system launcher under it (the update service opens the dev server's loopback http
     // addresses with it in builds with tests).

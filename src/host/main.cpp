@@ -11,17 +11,20 @@
 #include "host/HostComposition.h"
 #include "host/WindowRegistrations.h"
 #include "host/components/Routes.h"
+#include "host/components/pages/Login.h"
 #include "host/linux/AppAddresses.h"
 #include "host/linux/AssetCatalog.h"
 #include "host/linux/AudioTestSource.h"
 #include "host/linux/BuildSettings.h"
 #include "host/linux/ComponentPageHost.h"
+#include "host/linux/FirstPaintStamp.h"
 #include "host/linux/FontRegistry.h"
 #include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
 #include "runtime/tasks/Dispatcher.h"
 #include "shared/services/ISystemTrayService.h"
 #include "shared/services/IWindowServices.h"
+#include "ui/chat/ChatInput.h"
 #include "web/AppPageFiles.h"
 
 using namespace Velmora;
@@ -58,9 +61,19 @@ void StartTrayService(const std::shared_ptr<Runtime::ServiceProvider>& services,
     }
 }
 
+// The start-up stamps, when VELMORA_FIRST_PAINT_STAMP names their file (docs/performance.md).
+std::shared_ptr<Linux::FirstPaintStamp> StartFirstPaintStamp() {
+    auto stamp = Linux::FirstPaintStamp::FromEnvironment(
+        {.LoginForm = "form." + std::string(Desktop::Components::Pages::Login::FormClass),
+         .StartInput = "#" + std::string(UI::Chat::ChatInput::TextAreaId)});
+    if (stamp) stamp->Mark(Linux::FirstPaintStamp::Event::Main);
+    return stamp;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto firstPaintStamp = StartFirstPaintStamp();
     const auto options = Linux::HostOptions::Parse(argc, argv);
     Linux::ApplicationOptions applicationOptions;
     applicationOptions.Automation = options.Automation;
@@ -92,6 +105,7 @@ int main(int argc, char** argv) {
         page.View.BinaryData = services->GetRequiredService<Components::BinaryDataRegistry>();
         page.View.Launcher = services->GetRequiredService<Linux::BrowserLauncher>();
         page.View.Automation = options.Automation;
+        page.View.Stamp = firstPaintStamp;
         page.View.MockCaptureDevices =
             Linux::AudioTestSource::FromEnvironment() == Linux::AudioTestSource::Kind::PageDevices;
         app->CreateWindow(application, std::move(page));

@@ -101,6 +101,19 @@ export async function readClientFile(relative, folder = 'config') {
   return readFile(path.join(clientFolders[folder], relative), 'utf8').catch(() => null);
 }
 
+// The client's start-up stamps (VELMORA_FIRST_PAINT_STAMP, set for the journeys that read them):
+// the lines written since the last clear, as [event, milliseconds] pairs.
+export async function readFirstPaintStamps() {
+  const file = env.VELMORA_FIRST_PAINT_STAMP;
+  if (!file) throw new Error('VELMORA_FIRST_PAINT_STAMP is not set for this journey');
+  const text = await readFile(file, 'utf8').catch(() => '');
+  return text.split('\n').filter((line) => line !== '').map((line) => line.split(' '));
+}
+
+export async function clearFirstPaintStamps() {
+  await writeFile(env.VELMORA_FIRST_PAINT_STAMP, '');
+}
+
 export async function readPreferences(file = PREFERENCES_FILE) {
   const text = await readClientFile(file);
   return text === null ? null : JSON.parse(text);

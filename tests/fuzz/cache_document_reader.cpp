@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/linux/IKeychain.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
+#include "shared/services/IKeychain.h"
 #include "ui/library/cache/PdfCacheService.h"
 
 namespace {
@@ -26,7 +26,7 @@ using Velmora::Desktop::Services::PdfCacheService;
 constexpr std::string_view kWritingKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
 constexpr int kVersion = 1;
 
-class MemoryKeychain : public Velmora::Host::Linux::IKeychain {
+class MemoryKeychain : public Velmora::Shared::Services::IKeychain {
 public:
     Velmora::Runtime::Task<std::optional<std::string>> GetAsync(std::string key) override {
         const auto found = entries_.find(key);

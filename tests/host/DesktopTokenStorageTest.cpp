@@ -13,9 +13,9 @@
 namespace Velmora::Host::Services {
 namespace {
 
-using Linux::KeychainErrorKind;
-using Linux::KeychainException;
 using Linux::PreferencesFile;
+using Shared::Services::KeychainErrorKind;
+using Shared::Services::KeychainException;
 using Shared::Testing::Session;
 using Testing::FaultInjectingKeychain;
 using Testing::ReadFile;

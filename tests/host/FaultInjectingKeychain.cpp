@@ -42,7 +42,7 @@ Runtime::Task<> FaultInjectingKeychain::RemoveAsync(std::string key) {
     co_return;
 }
 
-void FaultInjectingKeychain::FailNext(Operation operation, Linux::KeychainErrorKind kind,
+void FaultInjectingKeychain::FailNext(Operation operation, Shared::Services::KeychainErrorKind kind,
                                       int count) {
     std::lock_guard lock(mutex_);
     for (int index = 0; index < count; ++index) failures_[operation].push_back(kind);
@@ -81,7 +81,8 @@ Runtime::Task<> FaultInjectingKeychain::BeginAsync(Operation operation, std::str
     if (pending.empty()) co_return;
     const auto kind = pending.front();
     pending.pop_front();
-    throw Linux::KeychainException(kind, std::string("injected ") + Name(operation) + " failure");
+    throw Shared::Services::KeychainException(
+        kind, std::string("injected ") + Name(operation) + " failure");
 }
 
 }  // namespace Velmora::Host::Testing

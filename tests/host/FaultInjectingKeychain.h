@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "host/linux/IKeychain.h"
-#include "host/linux/KeychainException.h"
+#include "shared/services/IKeychain.h"
+#include "shared/services/KeychainException.h"
 
 namespace Velmora::Host::Testing {
 
 // A keychain in memory that fails the calls it is told to, and records every call
 // ("get access_token", "set user_id", "remove refresh_token").
-class FaultInjectingKeychain : public Linux::IKeychain {
+class FaultInjectingKeychain : public Shared::Services::IKeychain {
 public:
     enum class Operation { Get, Set, Remove };
 
@@ -24,7 +24,7 @@ public:
     Runtime::Task<> RemoveAsync(std::string key) override;
 
     // The next `count` calls of `operation` fail with `kind`.
-    void FailNext(Operation operation, Linux::KeychainErrorKind kind, int count = 1);
+    void FailNext(Operation operation, Shared::Services::KeychainErrorKind kind, int count = 1);
 
     // Every later call waits this long (on the current dispatcher's clock) before it acts.
     void SetDelay(std::chrono::milliseconds delay);
@@ -38,7 +38,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, std::string> entries_;
-    std::map<Operation, std::deque<Linux::KeychainErrorKind>> failures_;
+    std::map<Operation, std::deque<Shared::Services::KeychainErrorKind>> failures_;
     std::vector<std::string> calls_;
     std::chrono::milliseconds delay_{0};
 };

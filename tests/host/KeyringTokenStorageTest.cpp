@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
-#include "host/linux/KeychainException.h"
 #include "host/linux/LibsecretKeychain.h"
 #include "host/services/DesktopTokenStorage.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "shared/services/KeychainException.h"
 
 namespace Velmora::Host::Services {
 namespace {
 
-using Linux::KeychainErrorKind;
-using Linux::KeychainException;
 using Linux::LibsecretKeychain;
 using Linux::PreferencesFile;
 using Shared::Models::Auth::LoginResponse;
+using Shared::Services::KeychainErrorKind;
+using Shared::Services::KeychainException;
 using Testing::ReadFile;
 
 LoginResponse Session(std::string suffix) {
@@ -29,9 +29,10 @@ LoginResponse Session(std::string suffix) {
 }
 
 // Records the order in which values reach the keychain.
-class RecordingKeychain : public Linux::IKeychain {
+class RecordingKeychain : public Shared::Services::IKeychain {
 public:
-    explicit RecordingKeychain(std::shared_ptr<Linux::IKeychain> inner) : inner_(inner) {}
+    explicit RecordingKeychain(std::shared_ptr<Shared::Services::IKeychain> inner)
+        : inner_(inner) {}
     Runtime::Task<std::optional<std::string>> GetAsync(std::string key) override {
         return inner_->GetAsync(key);
     }
@@ -44,12 +45,13 @@ public:
     std::vector<std::string> Writes;
 
 private:
-    std::shared_ptr<Linux::IKeychain> inner_;
+    std::shared_ptr<Shared::Services::IKeychain> inner_;
 };
 
 class KeyringTest : public ::testing::Test {
 protected:
-    std::shared_ptr<DesktopTokenStorage> NewStore(std::shared_ptr<Linux::IKeychain> keychain) {
+    std::shared_ptr<DesktopTokenStorage> NewStore(
+        std::shared_ptr<Shared::Services::IKeychain> keychain) {
         return std::make_shared<DesktopTokenStorage>(keychain, Preferences(), nullptr);
     }
     std::shared_ptr<PreferencesFile> Preferences() const {

@@ -65,6 +65,7 @@ struct AppWebView::Impl : IPagePort {
     }
 
     void Create();
+    void InstallFirstPaintStamp();
     void Destroy();
 
     // IPagePort
@@ -107,6 +108,7 @@ void AppWebView::Impl::Create() {
                          return TRUE;
                      }),
                      this);
+    if (Options.Stamp) InstallFirstPaintStamp();
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -200,6 +202,32 @@ void AppWebView::Impl::Create() {
     if (Options.Automation) environment.EnableAutomation(View);
     Bridge.SetHandler(std::string(Names::BridgeKinds::OpenExternal),
                       OpenExternalHandler::Create(Options.Launcher));
+}
+
+// The page's reports come from a script world of their own: the page's scripts cannot reach the
+// handler, and the stamp writes only the events it knows, at its own time.
+void AppWebView::Impl::InstallFirstPaintStamp() {
+    const std::string world(FirstPaintStamp::WorldName);
+    const std::string handler(FirstPaintStamp::MessageHandler);
+    webkit_user_content_manager_register_script_message_handler_in_world(Content, handler.c_str(),
+                                                                         world.c_str());
+    const std::string signal = "script-message-received::" + handler;
+    g_signal_connect(
+        Content, signal.c_str(),
+        G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+            JSCValue* value = webkit_javascript_result_get_js_value(result);
+            if (!jsc_value_is_string(value)) return;
+            gchar* text = jsc_value_to_string(value);
+            static_cast<Impl*>(self)->Options.Stamp->MarkFromPage(text);
+            g_free(text);
+        }),
+        this);
+    const std::string source = Options.Stamp->PageScript();
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
+    webkit_user_content_manager_add_script(Content, script);
+    webkit_user_script_unref(script);
 }
 
 void AppWebView::Impl::Destroy() {

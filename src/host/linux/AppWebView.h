@@ -8,6 +8,7 @@
 #include "host/linux/AppAddresses.h"
 #include "host/linux/AssetCatalog.h"
 #include "host/linux/BrowserLauncher.h"
+#include "host/linux/FirstPaintStamp.h"
 #include "host/linux/WebBridge.h"
 #include "runtime/tasks/Event.h"
 
@@ -33,6 +34,8 @@ struct AppWebViewOptions {
     bool PlayMediaWithoutUserGesture = true;
     // Where downloads started by the page are saved; empty: the user's download folder.
     std::filesystem::path DownloadFolder;
+    // The start-up stamps the page reports (docs/performance.md); none when empty.
+    std::shared_ptr<FirstPaintStamp> Stamp;
 };
 
 // The web view that shows the app's page: served from the app's scheme under a strict

@@ -6,10 +6,13 @@
 #include <array>
 #include <string_view>
 
-#include "host/linux/KeychainException.h"
 #include "runtime/tasks/ThreadPool.h"
+#include "shared/services/KeychainException.h"
 
 namespace Velmora::Host::Linux {
+
+using Shared::Services::KeychainErrorKind;
+using Shared::Services::KeychainException;
 
 namespace {
 

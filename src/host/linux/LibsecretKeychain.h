@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "host/linux/IKeychain.h"
+#include "shared/services/IKeychain.h"
 
 namespace Velmora::Host::Linux {
 
@@ -14,7 +14,7 @@ namespace Velmora::Host::Linux {
 // Errors are sorted into KeychainErrorKind: no session bus, no Secret Service on the bus, and a
 // locked collection whose unlock was dismissed are Unavailable; a D-Bus time-out or missing
 // reply is Transient.
-class LibsecretKeychain : public IKeychain {
+class LibsecretKeychain : public Shared::Services::IKeychain {
 public:
     // The service attribute of every entry; tests pass one of their own.
     explicit LibsecretKeychain(std::string serviceName);

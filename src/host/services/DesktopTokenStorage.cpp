@@ -3,14 +3,14 @@
 #include <chrono>
 #include <exception>
 
-#include "host/linux/KeychainException.h"
 #include "runtime/tasks/SemaphoreRelease.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "shared/services/KeychainException.h"
 
 namespace Velmora::Host::Services {
 
-using Linux::KeychainErrorKind;
-using Linux::KeychainException;
+using Shared::Services::KeychainErrorKind;
+using Shared::Services::KeychainException;
 
 namespace {
 
@@ -43,7 +43,8 @@ constexpr std::string_view kKeychainUnavailable =
 }  // namespace
 
 DesktopTokenStorage::DesktopTokenStorage(
-    std::shared_ptr<Linux::IKeychain> keychain, std::shared_ptr<Linux::PreferencesFile> preferences,
+    std::shared_ptr<Shared::Services::IKeychain> keychain,
+    std::shared_ptr<Linux::PreferencesFile> preferences,
     std::shared_ptr<Runtime::ILogger<DesktopTokenStorage>> logger)
     : keychain_(std::move(keychain)),
       preferences_(std::move(preferences)),

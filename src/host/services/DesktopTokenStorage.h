@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "host/linux/IKeychain.h"
 #include "host/linux/PreferencesFile.h"
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/AsyncSemaphore.h"
+#include "shared/services/IKeychain.h"
 #include "shared/services/ITokenStorage.h"
 
 namespace Velmora::Host::Services {
@@ -38,7 +38,7 @@ public:
     static constexpr int RemoveAttempts = 3;
 
     // `logger` may be null (nothing is logged then).
-    DesktopTokenStorage(std::shared_ptr<Linux::IKeychain> keychain,
+    DesktopTokenStorage(std::shared_ptr<Shared::Services::IKeychain> keychain,
                         std::shared_ptr<Linux::PreferencesFile> preferences,
                         std::shared_ptr<Runtime::ILogger<DesktopTokenStorage>> logger);
 
@@ -68,7 +68,7 @@ private:
         if (logger_) logger_->LogWarning(std::move(error), messageTemplate, args...);
     }
 
-    std::shared_ptr<Linux::IKeychain> keychain_;
+    std::shared_ptr<Shared::Services::IKeychain> keychain_;
     std::shared_ptr<Linux::PreferencesFile> preferences_;
     std::shared_ptr<Runtime::ILogger<DesktopTokenStorage>> logger_;
     Runtime::AsyncSemaphore lock_{1, 1};

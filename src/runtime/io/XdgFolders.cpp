@@ -23,7 +23,7 @@ std::filesystem::path Home() {
     return std::filesystem::temp_directory_path();
 }
 
-// The specification of the base folders says relative values are invalid and are ignored.
+// The XDG base-directory rules make relative values invalid: they are ignored.
 std::filesystem::path FromEnvironment(const char* name, const std::filesystem::path& fallback) {
     const char* value = std::getenv(name);
     if (value != nullptr && value[0] == '/') return value;

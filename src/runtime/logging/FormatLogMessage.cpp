@@ -12,23 +12,23 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// `{Name,-8:spec}` -> `{:<8spec}`: the name goes, alignment and spec stay.
+// `{Name,-8:.2f}` -> `{:<8.2f}`: the name goes, alignment and format options stay.
 void AppendHole(std::string& out, std::string_view hole) {
     std::size_t colon = hole.find(':');
     std::string_view head = hole.substr(0, colon);
-    std::string_view spec = colon == std::string_view::npos ? "" : hole.substr(colon + 1);
+    std::string_view options = colon == std::string_view::npos ? "" : hole.substr(colon + 1);
     std::size_t comma = head.find(',');
     std::string_view alignment =
         comma == std::string_view::npos ? "" : Trim(head.substr(comma + 1));
 
     out += '{';
-    if (!alignment.empty() || !spec.empty()) out += ':';
+    if (!alignment.empty() || !options.empty()) out += ':';
     if (!alignment.empty()) {
         bool left = alignment.front() == '-';
         out += left ? '<' : '>';
         out += left ? alignment.substr(1) : alignment;
     }
-    out += spec;
+    out += options;
     out += '}';
 }
 

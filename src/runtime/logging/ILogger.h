@@ -15,7 +15,7 @@ namespace Velmora::Runtime {
 
 // Fills the holes of a message template with the arguments in order. A hole is `{}` or a named
 // `{UserId}` (names only document the argument; every hole takes the next argument), optionally
-// with an alignment `{Name,8}` / `{Name,-8}` or an fmt format spec `{Elapsed:.2f}`. `{{` and `}}`
+// with an alignment `{Name,8}` / `{Name,-8}` or fmt format options `{Elapsed:.2f}`. `{{` and `}}`
 // are literal braces. A template that does not fit its arguments still yields a message.
 std::string FormatLogMessage(std::string_view messageTemplate, fmt::format_args arguments);
 

@@ -183,16 +183,6 @@ void ChatMessageItem::RenderAnswer(RenderTreeBuilder& b) {
                       [&] { b.Markup(AvatarMarkup); });
             b.Element("span", {{"class", "answer__label"}}, (*Loc)["Answers.AssistantLabel"]);
         });
-        b.Element("div", {{"class", "answer__body"}}, [&] {
-            if (!InProgress && answerMode_ == StudyMode)
-                RenderStudyDeck(b);
-            else
-                RenderMarkdown(b);
-            if (InProgress && streaming_.ContainsMarker())
-                b.Element("div", {{"class", "answer__notice"}, {"data-notice", "searching"}},
-                          [&] { b.Element("span", {}, (*Loc)["Answers.StreamingNotice"]); });
-            if (citations_ && !citations_->empty()) RenderSources(b);
-        });
         if (FeatureFlags->EnrichedOutputs())
             b.Component<AnswerModeSwitcher>([&](AnswerModeSwitcher& switcher) {
                 switcher.Message = Message;
@@ -202,11 +192,21 @@ void ChatMessageItem::RenderAnswer(RenderTreeBuilder& b) {
                         OnAnswerModeChanged(static_cast<int>(change.NewMode), change.Text);
                     });
             });
-        if (!InProgress)
-            b.Component<AnswerActionBar>([&](AnswerActionBar& bar) {
-                bar.Message = Message;
-                bar.Citations = citations_;
-            });
+        b.Element("div", {{"class", "answer__body"}}, [&] {
+            if (!InProgress && answerMode_ == StudyMode)
+                RenderStudyDeck(b);
+            else
+                RenderMarkdown(b);
+            if (InProgress && streaming_.ContainsMarker())
+                b.Element("div", {{"class", "answer__notice"}, {"data-notice", "searching"}},
+                          [&] { b.Element("span", {}, (*Loc)["Answers.StreamingNotice"]); });
+            if (!InProgress)
+                b.Component<AnswerActionBar>([&](AnswerActionBar& bar) {
+                    bar.Message = Message;
+                    bar.Citations = citations_;
+                });
+            if (citations_ && !citations_->empty()) RenderSources(b);
+        });
     });
 }
 

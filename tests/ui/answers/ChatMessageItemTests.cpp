@@ -94,6 +94,25 @@ TEST_F(ChatMessageItemTest, FinishedAnswerShowsStripTextAndNumberedSourcesInOrde
               "answer-sources__list answer-sources__list--open");
 }
 
+// The blocks of a finished answer, top to bottom: header, mode tabs, body; inside the body the
+// text, the action bar, then the sources. Dialogs are no blocks: they open above the page.
+TEST_F(ChatMessageItemTest, AnswerBlocksComeInReadingOrder) {
+    auto message = std::make_shared<MessageDTO>(MessageRole::Assistant, TwoSources);
+    message->MessageId = 9;
+    Show(message);
+    auto classesOf = [](const ::Velmora::Components::Testing::DomNode& parent) {
+        std::vector<std::string> classes;
+        for (const auto& child : parent.Children())
+            if (child->IsElement() && child->TagName() != "dialog")
+                classes.push_back(child->GetAttribute("class").value_or(child->TagName()));
+        return classes;
+    };
+    EXPECT_EQ(classesOf(page->Find(".answer")),
+              (std::vector<std::string>{"answer__header", "answer-modes", "answer__body"}));
+    EXPECT_EQ(classesOf(page->Find(".answer__body")),
+              (std::vector<std::string>{"velmora-markdown", "answer-actions", "answer-sources"}));
+}
+
 TEST_F(ChatMessageItemTest, AnswerInProgressShowsOnlyTheCleanedTextAndTheNotice) {
     auto message = std::make_shared<MessageDTO>(
         MessageRole::Assistant, TwoSources + " [[searching]] <citation title=\"X\">part");

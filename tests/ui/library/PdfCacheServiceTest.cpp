@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = PdfCacheService::Bytes;
-using Host::Linux::IKeychain;
 using Host::Linux::LibsecretKeychain;
+using Shared::Services::IKeychain;
 
 // A document of exactly `size` bytes that starts like a PDF.
 Bytes Document(std::size_t size, std::uint8_t fill = 'x') {

@@ -51,7 +51,7 @@ void Login::BuildForm(RenderTreeBuilder& b) {
         form.SetModel(credentials_);
         form.OnValidSubmit =
             Callback<std::shared_ptr<EditContext>>([this] { return SubmitLogin(); });
-        form.Attributes = {{"class", "login-form"}};
+        form.Attributes = {{"class", std::string(FormClass)}};
         form.ChildContent = [this](RenderTreeBuilder& b) {
             b.Component<Velmora::Components::DataAnnotationsValidator>();
             b.Component<Velmora::Components::ValidationSummary>();

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "components/ComponentBase.h"
 #include "components/Inject.h"
@@ -27,6 +28,9 @@ namespace Velmora::Desktop::Components::Pages {
 class Login : public Velmora::Components::ComponentBase {
 public:
     using Layout = Desktop::Components::Layout::LoginLayout;
+
+    // The class of the sign-in form (the start-up stamp waits for it).
+    static constexpr std::string_view FormClass = "login-form";
 
     struct Credentials {
         std::string Username;

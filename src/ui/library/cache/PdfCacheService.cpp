@@ -121,7 +121,7 @@ void RemoveUnindexedFiles(Runtime::SqliteConnection& connection, const fs::path&
 
 }  // namespace
 
-PdfCacheService::PdfCacheService(std::shared_ptr<Host::Linux::IKeychain> keychain,
+PdfCacheService::PdfCacheService(std::shared_ptr<Shared::Services::IKeychain> keychain,
                                  std::filesystem::path cacheRoot)
     : keychain_(std::move(keychain)),
       cacheRoot_(std::move(cacheRoot)),

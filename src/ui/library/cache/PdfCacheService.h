@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "host/linux/IKeychain.h"
 #include "runtime/tasks/AsyncSemaphore.h"
 #include "runtime/text/DateTime.h"
+#include "shared/services/IKeychain.h"
 #include "shared/services/IPdfCacheService.h"
 
 namespace Velmora::Runtime {
@@ -38,7 +38,7 @@ public:
 
     // Creates the cache folders (private, 0700) under cacheRoot; throws std::system_error when
     // they cannot be made.
-    PdfCacheService(std::shared_ptr<Host::Linux::IKeychain> keychain,
+    PdfCacheService(std::shared_ptr<Shared::Services::IKeychain> keychain,
                     std::filesystem::path cacheRoot = DefaultCacheRoot());
 
     // The cache's folder in the client's cache folder ($XDG_CACHE_HOME/<app>/).
@@ -74,7 +74,7 @@ private:
     Runtime::Task<> DiscardUnreadableAsync(int resourceVersionId, Runtime::DateTime dateCached);
     void StartEviction();
 
-    std::shared_ptr<Host::Linux::IKeychain> keychain_;
+    std::shared_ptr<Shared::Services::IKeychain> keychain_;
     std::filesystem::path cacheRoot_;
     std::filesystem::path documentsFolder_;
     std::filesystem::path databasePath_;

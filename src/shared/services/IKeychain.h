@@ -5,7 +5,7 @@
 
 #include "runtime/tasks/Task.h"
 
-namespace Velmora::Host::Linux {
+namespace Velmora::Shared::Services {
 
 // The user's keychain: secret text values under a key of ours. Failures throw KeychainException,
 // whose kind tells a keychain that is not there at all from a call that may work when tried
@@ -21,4 +21,4 @@ public:
     virtual Runtime::Task<> RemoveAsync(std::string key) = 0;
 };
 
-}  // namespace Velmora::Host::Linux
+}  // namespace Velmora::Shared::Services

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace Velmora::Host::Linux {
+namespace Velmora::Shared::Services {
 
 enum class KeychainErrorKind {
     // No keychain to talk to: no session bus, no Secret Service, or the unlock was dismissed.
@@ -27,4 +27,4 @@ private:
     KeychainErrorKind kind_;
 };
 
-}  // namespace Velmora::Host::Linux
+}  // namespace Velmora::Shared::Services

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "server-model/contexts/ApplicationDbContext.h"
-#include "server-model/part2/SchemaTestDatabase.h"
+#include "server-model/catalog/SchemaTestDatabase.h"
 
 // The identity store's schema, created from the identity store context's model on a real
 // PostgreSQL server: the service's six tables (lengths, defaults, unique pairs, the refresh
