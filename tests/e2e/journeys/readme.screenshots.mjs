@@ -39,6 +39,8 @@ it('photographs the main window in light and dark', async () => {
   await session.waitFor('the answer', async () => (await count('velmora-markdown[streaming="true"]')) === 0, 60000);
   await (await session.find('.answer-sources__toggle')).click();
   await waitForElement(session, '.answer-sources__list--open .chat-citation');
+  // The question at the top of the transcript, the answer under it.
+  await session.execute('document.querySelector(".user-bubble").scrollIntoView({ block: "start" })');
   await shoot('answer-light.png', 'light');
   await shoot('answer-dark.png', 'dark');
   await session.execute(`${names.ScriptFunctions.ApplyTheme}(arguments[0])`, ['system']);
