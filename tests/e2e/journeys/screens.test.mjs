@@ -13,7 +13,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 
-import { clickMenuLink, clientFolders, devServer, startClient, waitForElement } from '../client.mjs';
+import { clickMenuLink, clientFolders, devServer, startClient, waitForElement, writePreferences } from '../client.mjs';
 import { MEMBER_PASSWORD, signIn } from './memberSession.mjs';
 import { screenChecks } from './screenChecks.mjs';
 
@@ -27,6 +27,7 @@ const names = JSON.parse(await readFile(path.join(projectDir, 'web/names.json'),
 const TEXT_AREA = '[data-scope="chat"] .chat-input__text';
 const ANNOUNCER = `#${names.ElementIds.AnswerAnnouncer}`;
 const CHAT_SEND = 'POST /api/v1/chat/send';
+const THREAD_HISTORY = 'GET /api/v1/chat/threads';
 const TRANSFORM = 'POST /api/v1/responses/{messageId:int}/transform';
 // A 2 x 2 red PNG.
 const PNG = Buffer.from(
@@ -109,11 +110,29 @@ async function pass(variants, culture) {
   await session.waitFor('the welcome revealed', async () => (await count('[class*="chat-reveal--hidden"]')) === 0);
   // The banner shows until the member dismisses it (the first pass does).
   const banner = await session.waitFor('the update banner', () => shown('.update-banner'), 10000).catch(() => false);
+  // The card of the document read last (signing out forgets it: the first pass only).
+  if (culture === 'en') await waitShown('.nav-menu__recent-link');
   await screens.check('start', variants);
   if (banner) {
     await click('.update-banner__close');
     await gone('.update-banner');
   }
+
+  // A narrow window: the menu folds behind the header bar's toggle, which opens it.
+  const size = await session.command('GET', '/window/rect');
+  await session.setWindowRect(640, size.height);
+  await waitShown('.nav-menu__toggle');
+  // Folded, unless a click on one of its links unfolded it earlier (the menu toggles on those).
+  if (await shown('.sidebar .nav-menu')) await click('.nav-menu__toggle');
+  await session.waitFor('the menu folded away', async () => !(await shown('.sidebar .nav-menu')));
+  await screens.check('narrow', variants);
+  await click('.nav-menu__toggle');
+  await waitShown('.sidebar .nav-menu');
+  await screens.check('narrow-menu', variants, { zoom: false });
+  await click('.nav-menu__toggle');
+  await session.waitFor('the menu folded again', async () => !(await shown('.sidebar .nav-menu')));
+  await session.setWindowRect(size.width, size.height);
+  await session.waitFor('the wide window', async () => !(await shown('.nav-menu__toggle')));
 
   // Dictation and attached images.
   await click('.chat-input__voice');
@@ -192,8 +211,12 @@ async function pass(variants, culture) {
   await session.waitFor('the drug summary closed', async () => !(await shown('.drug-summary__title')));
   assert.ok(await focused('velmora-markdown .md-drug'), 'the focus is back on the drug name');
 
-  // The thread history with a row menu open, then the chat settings.
+  // The thread history: its spinner while the list loads, then a row menu open; then the chat
+  // settings.
+  await devServer.force(THREAD_HISTORY, { status: 0, delayMs: 4000 * variants.length });
   await click('.chat-header__history');
+  await waitShown('.thread-history [data-scope="loading-spinner"]');
+  await screens.check('spinner', variants, { zoom: false });
   await waitShown('.thread-history__row-title');
   await click('.thread-history__menu-toggle');
   await waitShown('.thread-history__menu-items');
@@ -221,6 +244,18 @@ async function pass(variants, culture) {
 describe('the screens', () => {
   before(async () => {
     await devServer.reset();
+    // The member read a document last: the menu shows its card.
+    const { userId } = await devServer.session('member');
+    await writePreferences({
+      'Velmora.UiState': JSON.stringify({
+        UserId: userId,
+        OpenResourceId: 101,
+        OpenResourceTitle: 'Renal Dosing Handbook',
+        OpenResourceSearchPhrase: 'creatinine clearance',
+        OpenResourcePageNumber: 3,
+        HasUnreadAnnouncements: true,
+      }),
+    });
     session = await startClient();
     await session.setScriptTimeout(60000);
     screens = screenChecks(session);
