@@ -194,6 +194,11 @@ async function pass(variants, culture) {
   });
   await clickTab('Answers.ModeStudy', culture);
   await waitShown('.study-deck__stage .study-card');
+  // The view draws without a compositor, which paints a turned-away face mirrored whatever
+  // backface-visibility says: only the face turned to the member may be drawn.
+  const faces = () => session.execute(`return Object.fromEntries([...document.querySelectorAll('.study-deck__stage .study-card__face')]
+    .map((face) => [face.classList.contains('study-card__face--answer') ? 'answer' : 'question', getComputedStyle(face).visibility]))`);
+  assert.deepEqual(await faces(), { question: 'visible', answer: 'hidden' });
   await screens.check('study-cards', variants);
   await clickTab('Answers.ModeFullAnswer', culture);
   await gone('.study-deck');
