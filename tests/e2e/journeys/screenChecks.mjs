@@ -2,7 +2,7 @@
 // right to left in Arabic), and the screenshot it keeps of each:
 //   - axe-core, injected into the page through WebDriver's execute: no violation of impact
 //     "serious" or "critical" (colour contrast included);
-//   - every icon reference names a symbol of the page's sprite;
+//   - every icon reference names a symbol of the sprite the host page carries;
 //   - the text and background colours and the font of every button, link, input, select and text
 //     area resolve to values of the design tokens (web/app/theme/tokens.css);
 //   - at text zoom 2.0 (the root font size doubled: every sheet sizes text in rem) no element's
@@ -25,7 +25,8 @@ const axeSource = await readFile(path.join(projectDir, 'node_modules/axe-core/ax
 const tokensSheet = await readFile(path.join(projectDir, 'web/app/theme/tokens.css'), 'utf8');
 
 const APPLY_THEME = names.ScriptFunctions.ApplyTheme;
-const SPRITE = names.Assets.IconSprite;
+const SPRITE_ID = names.Assets.IconSprite;
+const ICON_PREFIX = names.Assets.IconIdPrefix;
 const BLOCKING_IMPACTS = new Set(['serious', 'critical']);
 
 // The design tokens by kind, as the sheet declares them.
@@ -61,7 +62,6 @@ if (!window.__screens) {
 export function screenChecks(session, { artifacts = process.env.VELMORA_E2E_ARTIFACTS } = {}) {
   const folder = path.join(artifacts, 'screens');
   const problems = [];
-  let spriteIds = null;
 
   async function async(script, args = []) {
     return session.executeAsync(`${PAGE_HELPERS}
@@ -115,26 +115,23 @@ export function screenChecks(session, { artifacts = process.env.VELMORA_E2E_ARTI
     return violations.filter((violation) => BLOCKING_IMPACTS.has(violation.impact));
   }
 
+  // Every <use> names a symbol of the sprite the host page carries; every .icon is a sprite icon.
   async function icons() {
-    if (!spriteIds) {
-      spriteIds = await run(`
-        const text = await (await fetch(arguments[0])).text();
-        return [...new DOMParser().parseFromString(text, 'image/svg+xml').querySelectorAll('symbol')].map((s) => s.id);`,
-      [SPRITE]);
-      assert.ok(spriteIds.length > 0, 'the sprite has symbols');
-    }
     return run(`
-      const ids = new Set(arguments[0]);
+      const [spriteId, prefix] = arguments;
+      const sprite = document.getElementById(spriteId);
+      if (!sprite) return ['the page carries no icon sprite #' + spriteId];
+      const ids = new Set([...sprite.querySelectorAll('symbol')].map((symbol) => symbol.id));
       const bad = [];
       for (const use of document.querySelectorAll('use')) {
         const href = use.getAttribute('href') ?? use.getAttribute('xlink:href') ?? '';
-        const [file, id] = href.split('#');
-        if (file !== arguments[1] || !ids.has(id)) bad.push(window.__screens.describe(use.parentElement) + ' → ' + href);
+        const id = href.startsWith('#' + prefix) ? href.slice(1) : null;
+        if (!id || !ids.has(id)) bad.push(window.__screens.describe(use.parentElement) + ' → ' + href);
       }
       for (const icon of document.querySelectorAll('.icon')) {
         if (icon.localName !== 'svg' || !icon.querySelector('use')) bad.push(window.__screens.describe(icon) + ': no sprite icon');
       }
-      return bad;`, [spriteIds, SPRITE]);
+      return bad;`, [SPRITE_ID, ICON_PREFIX]);
   }
 
   async function tokens() {

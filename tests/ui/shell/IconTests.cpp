@@ -1,4 +1,4 @@
-// An icon is a reference into the page's sprite, hidden from assistive technology.
+// An icon is a reference to a symbol of the page's sprite, hidden from assistive technology.
 #include <gtest/gtest.h>
 
 #include "components/RenderTreeBuilder.h"
@@ -16,10 +16,10 @@ using Velmora::Components::Testing::TestRenderer;
 TEST(IconTest, MarkupUsesTheSpriteSymbolOfTheTableNameWithOptionalClasses) {
     EXPECT_EQ(Icon::Markup(Names::Icons::Close),
               R"(<svg class="icon" aria-hidden="true" focusable="false">)"
-              R"(<use href="/icons.svg#x"></use></svg>)");
+              R"(<use href="#icon-x"></use></svg>)");
     EXPECT_EQ(Icon::Markup(Names::Icons::ChevronEnd, "icon--directional icon--large"),
               R"(<svg class="icon icon--directional icon--large" aria-hidden="true" )"
-              R"(focusable="false"><use href="/icons.svg#chevron-right"></use></svg>)");
+              R"(focusable="false"><use href="#icon-chevron-right"></use></svg>)");
 }
 
 // Two icons side by side, the first drawn only while `First` is set.
@@ -48,7 +48,7 @@ TEST(IconTest, EachDrawnIconKeepsItsOwnPlaceWhenASiblingComesAndGoes) {
     component->DropFirst();
     page.RunUntilIdle();
     ASSERT_EQ(page.FindAll("p use").size(), 1U);
-    EXPECT_EQ(page.Find("p use").GetAttribute("href"), "/icons.svg#arrow-up");
+    EXPECT_EQ(page.Find("p use").GetAttribute("href"), "#icon-arrow-up");
 }
 
 }  // namespace

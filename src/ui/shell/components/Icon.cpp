@@ -10,9 +10,8 @@ std::string Icon::Markup(IconName name, std::string_view extraClass) {
         markup += ' ';
         markup += extraClass;
     }
-    markup += R"(" aria-hidden="true" focusable="false"><use href=")";
-    markup += Names::Assets::IconSprite;
-    markup += '#';
+    markup += R"(" aria-hidden="true" focusable="false"><use href="#)";
+    markup += Names::Assets::IconIdPrefix;
     markup += name.Value();
     markup += R"("></use></svg>)";
     return markup;

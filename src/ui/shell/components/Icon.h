@@ -32,8 +32,9 @@ private:
     std::string_view name_;
 };
 
-// Draws an icon of the sprite the page serves (Names::Assets::IconSprite), as
-//   <svg class="icon" aria-hidden="true" focusable="false"><use href="/icons.svg#x"></use></svg>
+// Draws an icon of the sprite the host page carries (Names::Assets::IconSprite, written in at
+// build time), as
+//   <svg class="icon" aria-hidden="true" focusable="false"><use href="#icon-x"></use></svg>
 // It is decoration: a button that shows only an icon carries its name in aria-label or title.
 class Icon {
 public:
