@@ -11,6 +11,7 @@
 #include "runtime/text/TextTrim.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/answers/DrugSummarySection.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -20,6 +21,9 @@ using Velmora::Components::RenderTreeBuilder;
 using Velmora::Shared::Models::Drugs::DrugSummary;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> ScheduleLabels{{
     {"CI", "Schedule I"},
@@ -225,7 +229,7 @@ void DrugSummaryModal::BuildRenderTree(RenderTreeBuilder& b) {
             b.Element("div", {{"class", "drug-summary__frame"}}, [&] {
                 b.Element("header", {{"class", "drug-summary__header"}}, [&] {
                     b.Element("span", {{"class", "drug-summary__icon"}, {"aria-hidden", "true"}},
-                              "💊");
+                              [&] { Icon::Draw(b, Icons::Drug, "icon--large"); });
                     b.Element("h2",
                               {{"class", "drug-summary__title"}, {"id", "drug-summary-title"}},
                               Title());
@@ -235,7 +239,7 @@ void DrugSummaryModal::BuildRenderTree(RenderTreeBuilder& b) {
                                {Velmora::Names::Dialogs::DismissAttribute,
                                 Velmora::Names::Dialogs::DismissValue},
                                {"aria-label", "Close"}},
-                              "×");
+                              [&] { Icon::Draw(b, Icons::Close); });
                 });
                 b.Element("div", {{"class", "drug-summary__body"}}, [&] { RenderBody(b); });
             });

@@ -11,11 +11,15 @@
 #include "runtime/text/Base64.h"
 #include "runtime/text/TextCompare.h"
 #include "runtime/text/TextTrim.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::RenderTreeBuilder;
 namespace Functions = Names::ScriptFunctions;
@@ -24,8 +28,8 @@ namespace ModuleFunctions = Names::ChatModuleFunctions;
 constexpr auto kSettleDelay = std::chrono::milliseconds(50);
 constexpr auto kTick = std::chrono::milliseconds(1000);
 
-constexpr std::string_view kErrorIcon =
-    R"(<span class="recording-overlay__icon recording-overlay__icon--error" aria-hidden="true">⚠</span>)";
+const std::string kErrorIcon = Icon::Markup(
+    Icons::Warning, "icon--huge recording-overlay__icon recording-overlay__icon--error");
 constexpr std::string_view kRecordingDot =
     R"(<span class="recording-overlay__dot" aria-hidden="true"></span>)";
 constexpr std::string_view kNativeWave =
@@ -241,7 +245,11 @@ std::string AudioRecordingOverlay::GetFileExtension(const std::optional<std::str
 
 void AudioRecordingOverlay::BuildRenderTree(RenderTreeBuilder& b) {
     if (!IsVisible) return;
-    b.Element("div", {{"class", "recording-overlay"}, {"role", "dialog"}, {"aria-modal", "true"}},
+    b.Element("div",
+              {{"class", "recording-overlay"},
+               {"role", "dialog"},
+               {"aria-modal", "true"},
+               {"aria-label", Text("Recording.Label")}},
               [&] {
                   b.Element("div", {{"class", "recording-overlay__panel"}}, [&] {
                       if (!errorMessage_.empty())

@@ -35,6 +35,9 @@ using Velmora::Shared::Models::Chat::MessageType;
 namespace Functions = Names::ScriptFunctions;
 using UI::Shared::Components::Chat::ChatMessageItem;
 
+constexpr std::string_view kAnswerStartedKey = "Chat.AnswerStarted";
+constexpr std::string_view kAnswerFinishedKey = "Chat.AnswerFinished";
+
 // Between the thread-messages path and the thread id.
 constexpr std::string_view kThreadQuery = "?threadId=";
 constexpr std::string_view kFirstHistoryPage = "?offset=0&count=20";
@@ -116,6 +119,7 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
     conversation_->push_back(message);
     if (chatSuggestions_) chatSuggestions_->Clear();
     if (chatInput_) chatInput_->SetSending(true);
+    answerAnnouncement_ = kAnswerStartedKey;
     DataTransfer->RaiseChatStreamStarted();
     inProgressMessage_ = std::make_shared<MessageDTO>(MessageRole::Assistant, "");
     inProgressPhases_ = std::make_shared<const std::vector<ProgressPhase>>();
@@ -227,6 +231,7 @@ void Chat::EndStream() {
     inProgressPhases_.reset();
     currentStreamId_ = {};
     if (chatInput_) chatInput_->SetSending(false);
+    if (answerAnnouncement_ == kAnswerStartedKey) answerAnnouncement_ = kAnswerFinishedKey;
     DataTransfer->RaiseChatStreamEnded();
 }
 
@@ -613,6 +618,14 @@ void Chat::BuildRenderTree(RenderTreeBuilder& b) {
         if (streamNotice_) {
             b.Element("p", {{"class", "chat__notice"}, {"role", "status"}}, *streamNotice_);
         }
+        // What a screen reader hears of an answer: that it started and that it ended, never
+        // its text as it streams in.
+        b.Element("div",
+                  {{"id", Names::ElementIds::AnswerAnnouncer},
+                   {"class", "visually-hidden"},
+                   {"role", "status"},
+                   {"aria-live", "polite"}},
+                  answerAnnouncement_.empty() ? std::string() : Text(answerAnnouncement_));
         b.Element("div", {{"class", "chat__input-area"}}, [&] {
             b.Element("div", {{"class", "chat__input-inner"}}, [&] {
                 chatSuggestions_ = b.Component<ChatSuggestions>([&](ChatSuggestions& suggestions) {

@@ -133,6 +133,9 @@ private:
     std::shared_ptr<const std::vector<ProgressPhase>> inProgressPhases_;
     Runtime::Guid currentStreamId_{};
     std::optional<std::string> streamNotice_;
+    // The resource key of what the answer's live region says: empty until the first question,
+    // then the start of an answer and, once it ends, its end (two changes per answer).
+    std::string_view answerAnnouncement_;
     Velmora::Components::CallbackReference<Chat> callbackReference_;
 
     // Children.

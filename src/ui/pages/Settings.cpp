@@ -14,6 +14,7 @@
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/GamificationToggleCard.h"
 #include "ui/pages/PersonaPromptingToggleCard.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LanguageSelector.h"
 #include "ui/shell/components/LoadingSpinner.h"
 #include "ui/shell/components/LogoSpinner.h"
@@ -31,6 +32,9 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 // This client is a desktop client of the platform whose start-at-login row carries fixed texts
 // and has no hide-at-login row; it is never the phone platform that offers account deletion.
 constexpr bool kIsPhonePlatform = false;
@@ -42,12 +46,10 @@ constexpr std::chrono::milliseconds kLogoutSettleDelay{100};
 
 constexpr std::string_view kLoginRoute = Velmora::Names::Routes::Login;
 constexpr std::string_view kTitleMarkup = R"(<div class="settings-top" aria-hidden="true"></div>)";
-constexpr std::string_view kWindowIconMarkup =
-    R"(<span class="settings-icon" aria-hidden="true">&#128421;</span>)";
+const std::string kWindowIconMarkup = Icon::Markup(Icons::Window, "settings-icon");
 constexpr std::string_view kSpinnerMarkup =
     R"(<span class="settings-spinner" role="status" aria-hidden="true"></span>)";
-constexpr std::string_view kThemeIconMarkup =
-    R"(<span class="settings-icon" aria-hidden="true">&#9680;</span>)";
+const std::string kThemeIconMarkup = Icon::Markup(Icons::Appearance, "settings-icon");
 constexpr std::string_view kFooterMarkup = R"(<hr class="settings-footer-rule">)";
 
 bool BooleanOf(const ChangeEventArgs& e) {

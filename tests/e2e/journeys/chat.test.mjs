@@ -192,6 +192,27 @@ describe('the thread history', () => {
     assert.equal(new Set(await rowTitles()).size, 45, 'no thread twice');
     assert.equal(await session.execute('return document.querySelector(".thread-history__load-more")'), null);
 
+    // The row's menu is closed until its toggle opens it; Escape closes it and gives the focus
+    // back to the toggle; a click elsewhere closes it too.
+    const menuState = (threadId) => session.execute(
+      `const row = document.querySelector(arguments[0]);
+       const toggle = row.querySelector('.thread-history__menu-toggle');
+       const rename = row.querySelector('.thread-history__rename');
+       return { shown: rename.getClientRects().length > 0, expanded: toggle.getAttribute('aria-expanded'),
+                focus: document.activeElement === toggle ? 'toggle' : document.activeElement === rename ? 'rename' : 'other' };`,
+      [historyRow(threadId)]);
+    assert.deepEqual(await menuState(3), { shown: false, expanded: 'false', focus: 'other' });
+    await click(`${historyRow(3)} .thread-history__menu-toggle`);
+    await session.waitFor('the open row menu', async () => (await menuState(3)).shown);
+    assert.deepEqual(await menuState(3), { shown: true, expanded: 'true', focus: 'rename' });
+    await (await session.find(`${historyRow(3)} .thread-history__rename`)).sendKeys('\uE00C');
+    await session.waitFor('the closed row menu', async () => !(await menuState(3)).shown);
+    assert.deepEqual(await menuState(3), { shown: false, expanded: 'false', focus: 'toggle' });
+    await click(`${historyRow(3)} .thread-history__menu-toggle`);
+    await session.waitFor('the open row menu', async () => (await menuState(3)).shown);
+    await click('.thread-history__title');
+    await session.waitFor('the row menu closed by a click outside', async () => !(await menuState(3)).shown);
+    await click(`${historyRow(3)} .thread-history__menu-toggle`);
     await click(`${historyRow(3)} .thread-history__rename`);
     const input = await waitForElement(session, '.thread-history__rename-input');
     await input.clear();
@@ -207,6 +228,7 @@ describe('the thread history', () => {
     await click('.thread-history__search-clear');
     await session.waitFor('the whole history again', async () => (await rowTitles()).length === 45);
 
+    await click(`${historyRow(2)} .thread-history__menu-toggle`);
     await click(`${historyRow(2)} .thread-history__delete`);
     await session.waitFor('the deleted thread to go', async () =>
       (await session.execute(`return document.querySelector('${historyRow(2)}')`)) === null);

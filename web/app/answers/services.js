@@ -1,31 +1,24 @@
 // Page functions of the answer components: drop-down menus, clipboard, downloads of exports,
 // notices, modals, theme, printing a handout and scrolling the progress strip.
 import { nameOf } from '../names.js';
+import { closeMenu as closePopover, isOpen, openMenu as openPopover } from '../shell/popoverMenu.js';
 
 const THEME_KEY = nameOf('StorageKeys', 'Theme');
 const NOTICE_MS = 4000;
 const NOTICE_KINDS = new Set(['success', 'error']);
 
-// A drop-down menu is the element the toggle's aria-controls names, else its next sibling.
-function menuOf(toggle) {
-  const id = toggle?.getAttribute?.('aria-controls');
-  const menu = id ? toggle.ownerDocument.getElementById(id) : toggle?.nextElementSibling;
-  if (!menu) throw new Error('The toggle has no menu.');
-  return menu;
-}
-
+// The drop-down menus of the answer's action bar, opened and closed by C++ (web/app/shell/popoverMenu.js
+// adds the keyboard, Escape and the outside click).
 export function isMenuOpen(toggle) {
-  return !menuOf(toggle).hidden && toggle.getAttribute('aria-expanded') === 'true';
+  return isOpen(toggle);
 }
 
 export function openMenu(toggle) {
-  menuOf(toggle).hidden = false;
-  toggle.setAttribute('aria-expanded', 'true');
+  openPopover(toggle);
 }
 
 export function closeMenu(toggle) {
-  menuOf(toggle).hidden = true;
-  toggle.setAttribute('aria-expanded', 'false');
+  closePopover(toggle);
 }
 
 export async function copyText(text, global = globalThis) {

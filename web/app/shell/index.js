@@ -4,6 +4,8 @@ import { requestHost } from '../hostChannel.js';
 import { nameOf } from '../names.js';
 import { installDialogDismiss } from './dialogDismiss.js';
 import { hideElement, showElement } from './dialogs.js';
+import { installModalFocus } from './modalFocus.js';
+import { installPopoverMenus } from './popoverMenu.js';
 import { defineServerHtmlElement } from './serverHtml.js';
 
 export { dismissFromEvent } from './dialogDismiss.js';
@@ -48,3 +50,5 @@ defineServerHtmlElement();
 
 // Dismiss controls close their dialog in the page, for every area's dialogs.
 installDialogDismiss();
+installPopoverMenus();
+installModalFocus();

@@ -4,11 +4,15 @@
 #include "components/RenderTreeBuilder.h"
 #include "components/interop/InteropProtocol.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::EventFlags;
 using Velmora::Components::JSObjectReference;
@@ -121,7 +125,7 @@ void ImageViewer::BuildRenderTree(RenderTreeBuilder& builder) {
                         [&] {
                             builder.OnClick([this] { return Close(); },
                                             EventFlags::StopPropagation);
-                            builder.Markup("&times;");
+                            Icon::Draw(builder, Icons::Close);
                         });
         builder.Element("div", {{"class", "image-viewer__frame"}}, [&] {
             builder.On("click", EventFlags::StopPropagation);
@@ -134,10 +138,10 @@ void ImageViewer::BuildRenderTree(RenderTreeBuilder& builder) {
         });
         builder.Element("div", {{"class", "image-viewer__toolbar"}}, [&] {
             builder.On("click", EventFlags::StopPropagation);
-            const std::pair<std::string_view, std::string_view> zoomButtons[] = {
-                {"ImageViewer.ZoomIn", "+"},
-                {"ImageViewer.ZoomOut", "&minus;"},
-                {"ImageViewer.ResetZoom", "&#8634;"}};
+            static const std::pair<std::string_view, std::string> zoomButtons[] = {
+                {"ImageViewer.ZoomIn", Icon::Markup(Icons::ZoomIn)},
+                {"ImageViewer.ZoomOut", Icon::Markup(Icons::ZoomOut)},
+                {"ImageViewer.ResetZoom", Icon::Markup(Icons::ResetZoom)}};
             for (std::size_t i = 0; i < std::size(zoomButtons); ++i) {
                 builder.Element("button",
                                 {{"type", "button"},

@@ -19,12 +19,16 @@
 #include "shared/models/resources/ExternalUrlResponse.h"
 #include "ui/chat/ChatBubble.h"
 #include "ui/library/services/PhraseCut.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/services/ExternalAddress.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::ChangeEventArgs;
 using Velmora::Components::EventFlags;
@@ -642,7 +646,7 @@ void ResourceViewer::BuildToolbar(RenderTreeBuilder& builder) {
                                  {"title", kOutlineTitle}},
                                 [&] {
                                     builder.OnClick([this] { return ToggleToc(); });
-                                    builder.Markup("&#9776;");
+                                    Icon::Draw(builder, Icons::Outline);
                                 });
             }
             if (pageCount_ > 0) BuildPageControls(builder);
@@ -656,7 +660,7 @@ void ResourceViewer::BuildToolbar(RenderTreeBuilder& builder) {
                              {"title", kFullscreenTitle}},
                             [&] {
                                 builder.OnClick([this] { return ToggleFullscreenAsync(); });
-                                builder.Markup("&#x26F6;");
+                                Icon::Draw(builder, Icons::Fullscreen);
                             });
         });
 }
@@ -668,7 +672,7 @@ void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
                      {"title", kPreviousPageTitle}},
                     [&] {
                         builder.OnClick([this] { return PrevPageAsync(); });
-                        builder.Markup("&lsaquo;");
+                        Icon::Draw(builder, Icons::ChevronStart, "icon--directional");
                     });
     builder.Element("input",
                     {{"type", "number"},
@@ -691,7 +695,7 @@ void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
         {{"type", "button"}, {"class", "resource-viewer__page-step"}, {"title", kNextPageTitle}},
         [&] {
             builder.OnClick([this] { return NextPageAsync(); });
-            builder.Markup("&rsaquo;");
+            Icon::Draw(builder, Icons::ChevronEnd, "icon--directional");
         });
     builder.Element("span", {{"class", "resource-viewer__page-label"}},
                     "Page " + std::to_string(currentPage_) + " of " + std::to_string(pageCount_));
@@ -702,13 +706,13 @@ void ResourceViewer::BuildZoomControls(RenderTreeBuilder& builder) {
         "button",
         {{"type", "button"}, {"class", "resource-viewer__zoom"}, {"title", kZoomOutTitle}}, [&] {
             builder.OnClick([this] { return ZoomOut(); });
-            builder.Markup("&minus;");
+            Icon::Draw(builder, Icons::ZoomOut);
         });
     builder.Element(
         "button", {{"type", "button"}, {"class", "resource-viewer__zoom"}, {"title", kZoomInTitle}},
         [&] {
             builder.OnClick([this] { return ZoomIn(); });
-            builder.Markup("+");
+            Icon::Draw(builder, Icons::ZoomIn);
         });
     builder.Element(
         "select",
@@ -771,14 +775,14 @@ void ResourceViewer::BuildSearch(RenderTreeBuilder& builder) {
                      {"title", kPreviousMatchTitle}},
                     [&] {
                         builder.OnClick([this] { return SearchPrevAsync(); });
-                        builder.Markup("&uarr;");
+                        Icon::Draw(builder, Icons::Up);
                     });
     builder.Element(
         "button",
         {{"type", "button"}, {"class", "resource-viewer__match-next"}, {"title", kNextMatchTitle}},
         [&] {
             builder.OnClick([this] { return SearchNextAsync(); });
-            builder.Markup("&darr;");
+            Icon::Draw(builder, Icons::Down);
         });
 }
 

@@ -112,7 +112,7 @@ void Zentra2026Page::BuildRenderTree(RenderTreeBuilder& b) {
 
 void Zentra2026Page::BuildEyebrow(RenderTreeBuilder& b) {
     b.Element("p", {{"class", "event-hero__eyebrow"}}, [&] {
-        b.Markup(EventIcons::Sparkle);
+        b.Markup(EventIcons::Sparkle());
         b.Text(Text("Event.Eyebrow"));
     });
     b.Element("h1", {{"class", "event-hero__headline"}}, content_.Headline);
@@ -134,7 +134,7 @@ void Zentra2026Page::BuildMain(RenderTreeBuilder& b) {
             b.Element("p", {{"class", "event-hero__intro"}}, content_.Intro);
         }
         b.Element("p", {{"class", "event-hero__note"}}, [&] {
-            b.Markup(EventIcons::Note);
+            b.Markup(EventIcons::Note());
             b.Text(Text("Event.Note"));
         });
     });
@@ -188,7 +188,7 @@ void Zentra2026Page::BuildCard(RenderTreeBuilder& b, const WayToUseCard& card, s
                 b.Element("button", {{"type", "button"}, {"class", "event-card__question"}}, [&] {
                     b.OnClick([this, text = *question] { AskSampleQuestion(text); });
                     b.Text(*question);
-                    b.Markup(EventIcons::Arrow);
+                    b.Markup(EventIcons::Arrow());
                 });
             }
         });
@@ -198,7 +198,7 @@ void Zentra2026Page::BuildCard(RenderTreeBuilder& b, const WayToUseCard& card, s
 void Zentra2026Page::BuildStartLink(RenderTreeBuilder& b, bool withArrow) {
     b.Element("a", {{"class", "event-cta"}, {"href", EventRoutes::Start()}}, [&] {
         b.Text(content_.OpenChatCtaLabel);
-        if (withArrow) b.Markup(EventIcons::Arrow);
+        if (withArrow) b.Markup(EventIcons::Arrow());
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "components/RenderTreeBuilder.h"
 #include "components/localization/CultureFormat.h"
+#include "ui/shell/components/Icon.h"
 
 namespace Velmora::UI::Shared::Components::Gamification {
 
@@ -11,8 +12,11 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-constexpr std::string_view kMystery =
-    R"(<span class="badge-card__mystery" aria-hidden="true">❓</span>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string kMystery = R"(<span class="badge-card__mystery" aria-hidden="true">)" +
+                             Icon::Markup(Icons::Mystery, "icon--huge") + "</span>";
 constexpr std::string_view kDatePattern = "d MMM y";
 
 std::string Key(std::string_view badgeKey, std::string_view suffix) {

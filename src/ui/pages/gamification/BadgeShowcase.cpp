@@ -10,6 +10,7 @@
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/gamification/BadgeCard.h"
 #include "ui/pages/gamification/LevelProgressBar.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LoadingSpinner.h"
 
 namespace Velmora::UI::Shared::Components::Gamification {
@@ -19,6 +20,9 @@ using Velmora::Shared::Models::Gamification::BadgeEarnedResult;
 using Velmora::Shared::Models::Gamification::UserGamificationProfileDTO;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Client = std::shared_ptr<Runtime::HttpClient>;
 
@@ -232,7 +236,7 @@ void BadgeShowcase::BuildProfile(RenderTreeBuilder& b) {
 void BadgeShowcase::BuildInstall(RenderTreeBuilder& b,
                                  const std::vector<const BadgeProgressDTO*>& badges) {
     b.Element("section", {{"class", "badge-showcase__install"}}, [&] {
-        b.Markup(R"(<span class="badge-showcase__install-icon" aria-hidden="true">⬇️</span>)");
+        Icon::Draw(b, Icons::Download, "icon--large badge-showcase__install-icon");
         b.Element("h2", {}, Text("Badges.InstallTitle"));
         b.Element("p", {}, Text("Badges.InstallText"));
         for (const auto* badge : badges) {

@@ -6,6 +6,7 @@
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
 #include "shared/services/ApiClientNames.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/PreferredLanguageBody.h"
 
 namespace Velmora::UI::Shared::Components {
@@ -14,11 +15,13 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 // Both layouts begin with it.
 constexpr std::string_view kLeadMarkup =
     R"(<span class="language-selector__lead" aria-hidden="true"></span>)";
-constexpr std::string_view kGlobeMarkup =
-    R"(<span class="language-selector__globe" aria-hidden="true">&#127760;</span>)";
+const std::string kGlobeMarkup = Icon::Markup(Icons::Globe, "language-selector__globe");
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/shell/components/UpdateNotification.h"
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/UpdateTexts.h"
 
 namespace Velmora::UI::Shared::Components {
@@ -10,6 +11,9 @@ using Velmora::Shared::Services::DownloadState;
 using Velmora::Shared::Services::UpdateCheckResult;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 constexpr std::string_view kCheckFailedMessage = "Checking for updates failed";
 constexpr std::string_view kDownloadFailedMessage = "Downloading the update failed";
@@ -213,7 +217,7 @@ void UpdateNotification::BuildOptional(RenderTreeBuilder& b) {
                                  {"aria-label", std::string((*Loc)["Update.Dismiss"])}},
                                 [&] {
                                     b.OnClick([this] { return DismissNotification(); });
-                                    b.Text("×");
+                                    Icon::Draw(b, Icons::Close);
                                 });
                   });
                   BuildVersions(b, "Update.OptionalNewVersion", "Update.OptionalInstalledVersion");
@@ -257,7 +261,7 @@ void UpdateNotification::BuildError(RenderTreeBuilder& b) {
                    {"aria-label", std::string((*Loc)["Update.CloseError"])}},
                   [&] {
                       b.OnClick([this] { errorMessage_.reset(); });
-                      b.Text("×");
+                      Icon::Draw(b, Icons::Close);
                   });
     });
 }

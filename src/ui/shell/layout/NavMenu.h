@@ -15,6 +15,7 @@
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IInstallMenuService.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
@@ -81,7 +82,7 @@ private:
     void BuildAnnouncementsLink(Velmora::Components::RenderTreeBuilder& b);
     void BuildInstallSection(Velmora::Components::RenderTreeBuilder& b);
     void BuildInstallButton(Velmora::Components::RenderTreeBuilder& b, std::string_view label,
-                            std::string_view icon, Runtime::Task<> (NavMenu::*onClick)());
+                            Components::IconName icon, Runtime::Task<> (NavMenu::*onClick)());
     void BuildRecentResource(Velmora::Components::RenderTreeBuilder& b);
 
     bool isCollapsed_ = true;
