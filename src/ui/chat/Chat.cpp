@@ -231,7 +231,8 @@ void Chat::EndStream() {
     inProgressPhases_.reset();
     currentStreamId_ = {};
     if (chatInput_) chatInput_->SetSending(false);
-    if (answerAnnouncement_ == kAnswerStartedKey) answerAnnouncement_ = kAnswerFinishedKey;
+    // An answer that did not finish says nothing more here: its notice tells what happened.
+    if (answerAnnouncement_ == kAnswerStartedKey) answerAnnouncement_ = {};
     DataTransfer->RaiseChatStreamEnded();
 }
 
@@ -241,6 +242,7 @@ Runtime::Task<> Chat::OnStreamComplete(int threadId, std::optional<int>, std::st
     DataTransfer->ThreadId = threadId;
     co_await DataTransfer->SaveToStorage();
     EndStream();
+    answerAnnouncement_ = kAnswerFinishedKey;
     if (chatSuggestions_) chatSuggestions_->Update(*conversation_);
     co_await RenderAsync();
 }

@@ -133,8 +133,9 @@ private:
     std::shared_ptr<const std::vector<ProgressPhase>> inProgressPhases_;
     Runtime::Guid currentStreamId_{};
     std::optional<std::string> streamNotice_;
-    // The resource key of what the answer's live region says: empty until the first question,
-    // then the start of an answer and, once it ends, its end (two changes per answer).
+    // The resource key of what the answer's live region says: the start of an answer while it
+    // streams, then its end once it finished (two changes per answer); empty before the first
+    // question and after an answer that broke off (its notice says so).
     std::string_view answerAnnouncement_;
     Velmora::Components::CallbackReference<Chat> callbackReference_;
 

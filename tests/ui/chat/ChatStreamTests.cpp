@@ -74,6 +74,30 @@ TEST_F(ChatStreamTest, StreamsAnAnswerIntoANewThreadAndFilesIt) {
               std::string::npos);
 }
 
+TEST_F(ChatStreamTest, TheLiveRegionSaysWhenAnAnswerStartsAndWhenItEndsNeverItsText) {
+    SignIn();
+    auto chat = RenderChat();
+    const auto announced = [&] { return page->Find("#velmora-answer-status").TextContent(); };
+    EXPECT_EQ(page->Find("#velmora-answer-status").GetAttribute("aria-live"), "polite");
+    EXPECT_EQ(announced(), "");
+
+    Send(chat, "What is the target?");
+    const auto stream = LatestStream();
+    EXPECT_EQ(announced(), "Writing the answer…");
+    Update(stream, kWriting);
+    Update(stream, Delta("Start low."));
+    EXPECT_EQ(announced(), "Writing the answer…");
+    Run(js->InvokeCallbackAsync(stream.second, "OnStreamComplete", 42, 9001, stream.first));
+    EXPECT_EQ(announced(), "The answer is complete.");
+
+    // An answer that breaks off leaves the telling to its notice.
+    Send(chat, "And in children?");
+    EXPECT_EQ(announced(), "Writing the answer…");
+    const auto second = LatestStream();
+    Run(js->InvokeCallbackAsync(second.second, "OnStreamFailed", second.first, "network"));
+    EXPECT_EQ(announced(), "");
+}
+
 TEST_F(ChatStreamTest, ASecondQuestionFilesThePartialAnswerAndIgnoresTheOldStream) {
     SignIn();
     auto chat = RenderChat();
