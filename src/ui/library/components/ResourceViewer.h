@@ -12,6 +12,7 @@
 #include "components/interop/CallbackReference.h"
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/InvokableMethods.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/CancellationTokenSource.h"
@@ -20,6 +21,7 @@
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IExternalLinkService.h"
 #include "shared/services/IPdfCacheService.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::UI::Library {
@@ -68,6 +70,9 @@ public:
     Velmora::Components::Inject<Velmora::Shared::Services::IExternalLinkService>
         ExternalLinkService{this};
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
+    Velmora::Components::Inject<
+        Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
+        Loc{this};
 
     static void DescribeInvokables(Velmora::Components::InvokableMethods<ResourceViewer>& methods);
 
@@ -136,6 +141,7 @@ private:
     std::optional<ResourceDTO> MatchIn(const std::shared_ptr<std::vector<ResourceDTO>>& list) const;
     Runtime::Task<> OpenExternalAddressAsync();
     Runtime::Task<> ClearSearchAsync();
+    void BuildHeading(Velmora::Components::RenderTreeBuilder& builder);
     void BuildToolbar(Velmora::Components::RenderTreeBuilder& builder);
     void BuildPageControls(Velmora::Components::RenderTreeBuilder& builder);
     void BuildZoomControls(Velmora::Components::RenderTreeBuilder& builder);

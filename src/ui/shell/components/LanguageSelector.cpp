@@ -70,12 +70,16 @@ void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
                   Loc["LanguageSelector.Title"].Value());
         b.Element("p", {{"class", "language-selector__explanation"}},
                   Loc["LanguageSelector.Explanation"].Value());
-        b.Element("select", {{"class", "language-selector__select"}, {"value", current}}, [&] {
-            b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
-                return OnLanguageChanged(std::move(e));
-            });
-            BuildOptions(b);
-        });
+        b.Element("select",
+                  {{"class", "language-selector__select"},
+                   {"value", current},
+                   {"aria-label", Loc["LanguageSelector.Title"].Value()}},
+                  [&] {
+                      b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
+                          return OnLanguageChanged(std::move(e));
+                      });
+                      BuildOptions(b);
+                  });
     });
 }
 
