@@ -136,6 +136,11 @@ export class Session {
     return this.command('POST', '/execute/async', { script, args });
   }
 
+  // Resizes the window (its outer size, in CSS pixels).
+  setWindowRect(width, height) {
+    return this.command('POST', '/window/rect', { width, height });
+  }
+
   // How long an asynchronous script may run before WebDriver gives up on it.
   setScriptTimeout(ms) {
     return this.command('POST', '/timeouts', { script: ms });

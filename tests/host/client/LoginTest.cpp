@@ -71,6 +71,14 @@ TEST_F(LoginTest, ASignedInMemberGoesToTheStartPageWithoutTheForm) {
     EXPECT_NE(page.TryFind("[data-scope=logo-spinner]"), nullptr);
 }
 
+TEST_F(LoginTest, RunsRightToLeftInArabicAndTurnsWithTheLanguage) {
+    auto& page = Open();
+    EXPECT_EQ(page.Find("[data-scope=login]").GetAttribute("dir").value_or(""), "ltr");
+    page.Dispatcher().RunUntilComplete(rig.Localization->SetCultureAsync("ar"));
+    page.RunUntilIdle();
+    EXPECT_EQ(page.Find("[data-scope=login]").GetAttribute("dir").value_or(""), "rtl");
+}
+
 TEST_F(LoginTest, TheSpinnerComesFirstAndTheFormOnceNobodyIsFoundSignedIn) {
     auto keyring = rig.UseGatedKeyring();
     auto& page = Open();

@@ -39,6 +39,30 @@ export function closeMenu(toggle, { returnFocus = false } = {}) {
   if (returnFocus) toggle.focus();
 }
 
+// The box that clips `element`: its nearest ancestor that scrolls or hides overflow, else the
+// window.
+function clipOf(element) {
+  const view = element.ownerDocument.defaultView;
+  for (let box = element.parentElement; box; box = box.parentElement) {
+    const style = view.getComputedStyle(box);
+    if (/(auto|scroll|hidden|clip)/.test(style.overflowY)) return box.getBoundingClientRect();
+  }
+  return { top: 0, bottom: view.innerHeight };
+}
+
+// A menu opens below its toggle; where the box it lives in has no room below and more room
+// above, it opens above (as GTK's popovers flip). Whatever is left is scrolled into view.
+function place(toggle, menu) {
+  menu.removeAttribute('data-placement');
+  const clip = clipOf(menu);
+  const box = menu.getBoundingClientRect();
+  const anchor = toggle.getBoundingClientRect();
+  if (box.bottom > clip.bottom && anchor.top - clip.top > clip.bottom - anchor.bottom) {
+    menu.setAttribute('data-placement', 'top');
+  }
+  menu.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+}
+
 // Opens the menu of `toggle` (closing any other open menu) and focuses its first entry.
 export function openMenu(toggle) {
   const documentRef = toggle.ownerDocument;
@@ -49,8 +73,9 @@ export function openMenu(toggle) {
   if (!menu.getAttribute('role')) menu.setAttribute('role', 'menu');
   menu.hidden = false;
   toggle.setAttribute('aria-expanded', 'true');
+  place(toggle, menu);
   openMenus.set(documentRef, { toggle, menu });
-  entriesOf(menu)[0]?.focus();
+  entriesOf(menu)[0]?.focus({ preventScroll: true });
 }
 
 function moveFocus(menu, key, documentRef) {

@@ -29,21 +29,26 @@ std::string Login::Text(std::string_view key) const {
 }
 
 void Login::BuildRenderTree(RenderTreeBuilder& b) {
-    b.Element("div", {{"class", "login-page"}, {"data-scope", "login"}}, [&] {
-        b.Element("div", {{"class", "login-card"}}, [&] {
-            b.Element("h1", {{"class", "login-title"}}, Text("Login.Title"));
-            if (isCheckingDomain_) {
-                b.Component<LogoSpinner>(
-                    [&](LogoSpinner& spinner) { spinner.Message = Text("Login.Checking"); });
-            } else {
-                BuildForm(b);
-            }
-            // The server's or the client's explanation, always as text.
-            if (errorMessage_ && !errorMessage_->empty()) {
-                b.Element("div", {{"class", "login-error"}, {"role", "alert"}}, *errorMessage_);
-            }
+    b.Element(
+        "div",
+        {{"class", "login-page"},
+         {"data-scope", "login"},
+         {"dir", LocalizationService->IsRightToLeft() ? "rtl" : "ltr"}},
+        [&] {
+            b.Element("div", {{"class", "login-card"}}, [&] {
+                b.Element("h1", {{"class", "login-title"}}, Text("Login.Title"));
+                if (isCheckingDomain_) {
+                    b.Component<LogoSpinner>(
+                        [&](LogoSpinner& spinner) { spinner.Message = Text("Login.Checking"); });
+                } else {
+                    BuildForm(b);
+                }
+                // The server's or the client's explanation, always as text.
+                if (errorMessage_ && !errorMessage_->empty()) {
+                    b.Element("div", {{"class", "login-error"}, {"role", "alert"}}, *errorMessage_);
+                }
+            });
         });
-    });
 }
 
 void Login::BuildForm(RenderTreeBuilder& b) {
@@ -114,6 +119,15 @@ void Login::BuildLinks(RenderTreeBuilder& b) {
                  [this] { OpenAccountPage(AccountPage::Register); });
         }
     });
+}
+
+void Login::OnInitialized() {
+    cultureChanged_ = LocalizationService->OnCultureChanged().Subscribe(
+        [this] { Runtime::FireAndForget(InvokeAsync([this] { StateHasChanged(); }), "redraw"); });
+}
+
+void Login::Dispose() {
+    cultureChanged_.Reset();
 }
 
 Runtime::Task<> Login::OnInitializedAsync() {
