@@ -75,7 +75,7 @@ export async function visitLibraryAndPages(session, screens, variants, culture) 
   await devServer.force(DOCUMENT, { status: 0, chunkBytes: 256, chunkDelayMs: 150 * variants.length });
   await session.execute(`
     [...document.querySelectorAll('.resource-card')].find((card) => card.querySelector('img[src*="/covers/${DOCUMENT_ID}."]')).click();`);
-  await session.waitFor('a progress label', async () => /\d+\s*%/.test(await session.execute(
+  await session.waitFor('a progress under way', async () => /[1-9]\d*\s*%/.test(await session.execute(
     'return document.querySelector(".resource-viewer__loading-label")?.textContent ?? ""')));
   await screens.check('viewer-loading', variants, { zoom: false });
   await session.waitFor('the document', async () => (await viewer()).pageCount > 0 && (await count('.resource-viewer__loading')) === 0, 60000);
