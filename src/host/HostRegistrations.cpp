@@ -1,5 +1,8 @@
 #include "host/HostRegistrations.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "components/auth/AuthenticationStateProvider.h"
 #include "components/localization/IStringLocalizer.h"
 #include "components/localization/StringResourceCatalog.h"
@@ -12,6 +15,7 @@
 #include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
+#include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
 #include "host/linux/MicrophoneGate.h"
@@ -118,6 +122,15 @@ std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> CreateRecorder(std::
     return std::make_shared<Linux::LinuxAudioRecorder>(console, options);
 }
 
+// Gamification is off on this desktop. A run of a build with automation turns it on when its
+// environment sets VELMORA_E2E_GAMIFICATION=1, so that the screens journey can look at the progress
+// page and the badges; other builds ignore the variable.
+bool GamificationForTests() {
+    const char* value = std::getenv("VELMORA_E2E_GAMIFICATION");
+    return Linux::HostOptions::AutomationBuiltIn && value != nullptr &&
+           std::string_view(value) == "1";
+}
+
 }  // namespace
 
 void HostRegistrations::Add(Runtime::ServiceCollection& services,
@@ -169,7 +182,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     });
     // 8, 9
     services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(
-        std::make_shared<FeatureFlags::FeatureFlagsDesktop>());
+        std::make_shared<FeatureFlags::FeatureFlagsDesktop>(GamificationForTests()));
     services.AddSingleton<UI::Shared::FeatureFlags::IBetaFeatures>(
         std::make_shared<FeatureFlags::BetaFeaturesDesktop>());
     // 10, 11 (and 19, DataTransferService): the UI shell's string localizer, localization

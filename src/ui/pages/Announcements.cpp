@@ -88,6 +88,7 @@ void Announcements::BuildRenderTree(RenderTreeBuilder& b) {
     b.Markup(kLeadMarkup);
     b.Markup(kSecondLeadMarkup);
     b.Element("div", {{"class", "announcements-page"}, {"data-scope", "announcements"}}, [&] {
+        b.Element("h1", {{"class", "announcements-title"}}, title);
         b.Element("button", {{"type", "button"}, {"class", "announcements-confetti"}}, [&] {
             b.OnClick([this] { return LaunchConfetti(); });
             b.Text(Loc["Announcements.Celebrate"].Value());

@@ -13,6 +13,7 @@
 #include "runtime/text/TextTrim.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/GamificationToggleCard.h"
+#include "ui/pages/PageContainer.h"
 #include "ui/pages/PersonaPromptingToggleCard.h"
 #include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LanguageSelector.h"
@@ -50,7 +51,10 @@ constexpr std::string_view kTitleMarkup = R"(<div class="settings-top" aria-hidd
 const std::string kWindowIconMarkup = Icon::Markup(Icons::Window, "settings-icon");
 constexpr std::string_view kSpinnerMarkup =
     R"(<span class="settings-spinner" role="status" aria-hidden="true"></span>)";
-const std::string kThemeIconMarkup = Icon::Markup(Icons::Appearance, "settings-icon");
+// Each theme button shows its own theme: the sun, the moon, both for the desktop's choice.
+const std::string kLightIconMarkup = Icon::Markup(Icons::Light, "settings-icon");
+const std::string kDarkIconMarkup = Icon::Markup(Icons::Dark, "settings-icon");
+const std::string kSystemIconMarkup = Icon::Markup(Icons::System, "settings-icon");
 constexpr std::string_view kFooterMarkup = R"(<hr class="settings-footer-rule">)";
 
 bool BooleanOf(const ChangeEventArgs& e) {
@@ -295,7 +299,8 @@ void Settings::BuildRenderTree(RenderTreeBuilder& b) {
             [&](LogoSpinner& spinner) { spinner.Message = Text("Settings.SigningOut"); });
         return;
     }
-    b.Element("div", {{"class", "page-container settings-page"}, {"data-scope", "settings"}}, [&] {
+    const std::string pageClass = std::string(PageContainer::PageClass) + " settings-page";
+    b.Element("div", {{"class", pageClass}, {"data-scope", "settings"}}, [&] {
         b.Element("header", {{"class", "settings-header"}}, [&] {
             b.Element("h1", {}, title);
             b.Element("p", {{"class", "settings-subtitle"}}, Text("Settings.Subtitle"));
@@ -391,28 +396,38 @@ void Settings::BuildAppearanceCard(RenderTreeBuilder& b) {
     struct ThemeButton {
         std::string_view Value;
         std::string_view LabelKey;
+        const std::string& IconMarkup;
     };
-    static constexpr ThemeButton kButtons[] = {{LightTheme, "Settings.ThemeLight"},
-                                               {DarkTheme, "Settings.ThemeDark"},
-                                               {SystemTheme, "Settings.ThemeSystem"}};
+    static const ThemeButton kButtons[] = {
+        {LightTheme, "Settings.ThemeLight", kLightIconMarkup},
+        {DarkTheme, "Settings.ThemeDark", kDarkIconMarkup},
+        {SystemTheme, "Settings.ThemeSystem", kSystemIconMarkup}};
     b.Element("div", {{"class", "settings-card settings-appearance"}}, [&] {
         b.Element("h3", {}, Text("Settings.Appearance"));
         b.Element("p", {{"class", "settings-description"}}, Text("Settings.AppearanceDescription"));
-        b.Element("div", {{"class", "theme-buttons"}, {"role", "group"}}, [&] {
-            for (const auto& button : kButtons) {
-                const bool active = currentTheme_ && *currentTheme_ == button.Value;
-                const std::string cls =
-                    std::string("theme-button ") +
-                    (active ? "theme-button--active" : "theme-button--inactive") + " btn";
-                b.Element("button",
-                          {{"type", "button"}, {"class", cls}, {"data-theme", button.Value}}, [&] {
-                              const std::string value(button.Value);
-                              b.OnClick([this, value] { return SetTheme(value); });
-                              b.Markup(kThemeIconMarkup);
-                              b.Text(Text(button.LabelKey));
-                          });
-            }
-        });
+        b.Element("div",
+                  {{"class", "theme-buttons"},
+                   {"role", "group"},
+                   {"aria-label", Text("Settings.Appearance")}},
+                  [&] {
+                      for (const auto& button : kButtons) {
+                          const bool active = currentTheme_ && *currentTheme_ == button.Value;
+                          const std::string cls =
+                              std::string("theme-button ") +
+                              (active ? "theme-button--active" : "theme-button--inactive") + " btn";
+                          b.Element("button",
+                                    {{"type", "button"},
+                                     {"class", cls},
+                                     {"data-theme", button.Value},
+                                     {"aria-pressed", active ? "true" : "false"}},
+                                    [&] {
+                                        const std::string value(button.Value);
+                                        b.OnClick([this, value] { return SetTheme(value); });
+                                        b.Markup(button.IconMarkup);
+                                        b.Text(Text(button.LabelKey));
+                                    });
+                      }
+                  });
     });
 }
 

@@ -16,6 +16,7 @@ import { after, before, describe, it } from 'node:test';
 import { clickMenuLink, clientFolders, devServer, startClient, waitForElement, writePreferences } from '../client.mjs';
 import { MEMBER_PASSWORD, signIn } from './memberSession.mjs';
 import { screenChecks } from './screenChecks.mjs';
+import { visitLibraryAndPages } from './screensLibraryAndPages.mjs';
 
 const projectDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const texts = {
@@ -244,6 +245,8 @@ async function pass(variants, culture) {
   await waitShown('.chat__notice', 30000);
   await screens.check('answer-failed', variants);
   await devServer.stream({ paceMs: 30, stopAfterItems: -1 });
+
+  await visitLibraryAndPages(session, screens, variants, culture);
 }
 
 describe('the screens', () => {

@@ -657,9 +657,16 @@ TEST_F(ResourceViewerControlsTest, FirstRenderRegistersAndTheToolbarFollowsThePa
                                ".resource-viewer__match-next"})
         EXPECT_FALSE(Shown(hidden)) << hidden;
 
+    // Every control and the progress bar carry a name a screen reader can say.
+    EXPECT_EQ(page_->Find(".resource-viewer__progress").GetAttribute("aria-label"),
+              page_->Find(".resource-viewer__loading-label").TextContent());
+    EXPECT_EQ(page_->Find("#velmora-document-zoom").GetAttribute("aria-label"), "Zoom");
+    EXPECT_EQ(page_->Find(".resource-viewer__tool-select").GetAttribute("aria-label"), "Tool");
+
     Report("OnPageInfoChanged", 5, 12);
     EXPECT_EQ(page_->Find(".resource-viewer__page-label").TextContent(), "Page 5 of 12");
     EXPECT_EQ(page_->Find(".resource-viewer__page-input").Value(), "5");
+    EXPECT_EQ(page_->Find(".resource-viewer__page-input").GetAttribute("aria-label"), "Page");
     EXPECT_EQ(viewer->DataTransfer->OpenResourcePageNumber, 5);
     page_->AdvanceTime(ResourceViewer::PageSaveDelay);
     EXPECT_FALSE(storage_->Items().empty()) << "the open resource's page is saved";

@@ -96,6 +96,30 @@ TEST_F(GamificationTest, BadgeCardShowsProgressPointsOrMysteryAndChecksTheIconNa
     EXPECT_NE(Page().Find(".badge-card__points").TextContent().find("+25"), std::string::npos);
 }
 
+TEST_F(GamificationTest, BadgeCardOpensFromTheKeyboardAsFromThePointer) {
+    BadgeProgressDTO badge;
+    badge.BadgeKey = "first-question";
+    int opened = 0;
+    Page().Render<BadgeCard>([&](BadgeCard& c) {
+        c.Badge = badge;
+        c.OnBadgeClicked = Velmora::Components::EventCallback<BadgeProgressDTO>(
+            [&](const BadgeProgressDTO&) { ++opened; });
+    });
+    const auto& card = Page().Find(".badge-card");
+    EXPECT_EQ(card.GetAttribute("role"), "button");
+    EXPECT_EQ(card.GetAttribute("tabindex"), "0") << "the keyboard reaches it";
+    struct Case {
+        std::string Key;
+        int Opened;
+    };
+    for (const auto& c : {Case{"Enter", 1}, Case{" ", 2}, Case{"a", 2}, Case{"Escape", 2}}) {
+        Velmora::Components::KeyboardEventArgs key;
+        key.Key = c.Key;
+        Page().KeyDown(card, key);
+        EXPECT_EQ(opened, c.Opened) << "key '" << c.Key << "'";
+    }
+}
+
 constexpr std::string_view kBadges = R"([
   {"badgeKey":"x1","category":"Unknown","tierOrder":1,"currentProgress":0},
   {"badgeKey":"c2","category":"Community","tierOrder":2,"currentProgress":3},

@@ -60,6 +60,19 @@ TEST_F(SettingsTest, TheWindowRowsAreLocalizedAndHidingIsOfferedWithAStatusIcon)
     EXPECT_TRUE(hide.Checked());
 }
 
+TEST_F(SettingsTest, SitsInThePagesContainerAndItsThemeButtonsSayWhichIsOn) {
+    SignIn(kClaims);
+    js->Setup(std::string(Names::ScriptFunctions::ReadTheme))
+        .Returns(std::string(Settings::LightTheme));
+    Open();
+    EXPECT_NE(Page().TryFind(".velmora-page.settings-page"), nullptr)
+        << "the container class of the other pages";
+    for (const auto* button : Page().FindAll(".theme-button")) {
+        EXPECT_EQ(button->GetAttribute("aria-pressed"),
+                  button->GetAttribute("data-theme") == "light" ? "true" : "false");
+    }
+}
+
 TEST_F(SettingsTest, NotSignedInShowsOnlyTheSpinner) {
     auth.Store = std::make_shared<SharedTesting::FakeTokenStorage>();
     Open();

@@ -55,6 +55,8 @@ TEST_F(LanguageSelectorTest, CompactShowsNativeNamesAndFullAddsTheEnglishNames) 
     EXPECT_EQ(full[2], "Português (Brasil) (Portuguese (Brazil))");
     EXPECT_EQ(Page().Find(".language-selector__title").TextContent(), "Language");
     EXPECT_FALSE(Page().Find(".language-selector__explanation").TextContent().empty());
+    // Both layouts name their list for screen readers.
+    EXPECT_EQ(Page().Find("select").GetAttribute("aria-label"), "Language");
 }
 
 TEST_F(LanguageSelectorTest, PostsThePreferenceBeforeItSwitchesAndThenShowsTheNewCulture) {

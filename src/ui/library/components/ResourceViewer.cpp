@@ -635,7 +635,8 @@ constexpr std::string_view kSearchButton = "Search";
 constexpr std::string_view kPreviousMatchTitle = "Previous match";
 constexpr std::string_view kNextMatchTitle = "Next match";
 constexpr std::string_view kFullscreenTitle = "Full screen";
-constexpr std::string_view kLoadingToolbarStyle = "opacity: 0.6;";
+// While loading, the controls stay as usable as ever: the pointer only says that work goes on.
+constexpr std::string_view kLoadingToolbarStyle = "cursor: progress;";
 
 struct Option {
     std::string_view Value;
@@ -665,6 +666,7 @@ int ParsePageBox(const std::string& text, int previous) {
 
 void ResourceViewer::BuildRenderTree(RenderTreeBuilder& builder) {
     builder.Element("div", {{"class", "resource-viewer"}, {"data-scope", "resource-viewer"}}, [&] {
+        BuildHeading(builder);
         builder.Element("div",
                         {{"id", Names::ElementIds::DocumentFrame},
                          {"class", "resource-viewer__frame"},
@@ -674,13 +676,22 @@ void ResourceViewer::BuildRenderTree(RenderTreeBuilder& builder) {
                             builder.Element(
                                 "div",
                                 {{"id", Names::ElementIds::DocumentSurface},
-                                 {"class", "resource-viewer__surface"}},
+                                 {"class", "resource-viewer__surface"},
+                                 {Names::DocumentOutline::LabelAttribute,
+                                  (*Loc)["ResourceViewer.OutlineLabel"].Value()}},
                                 [&] { builder.On("click", EventFlags::StopPropagation); });
                             BuildLoadingOverlay(builder);
                             BuildFailureNotice(builder);
                         });
         BuildChatBubble(builder);
     });
+}
+
+// The page's heading names the open document for screen readers; the document shows it.
+void ResourceViewer::BuildHeading(RenderTreeBuilder& builder) {
+    const auto& title = DataTransfer->OpenResourceTitle;
+    if (!title || Runtime::TextTrim::IsNullOrWhiteSpace(*title)) return;
+    builder.Element("h1", {{"class", "visually-hidden"}}, *title);
 }
 
 void ResourceViewer::BuildChatBubble(RenderTreeBuilder& builder) {
@@ -731,6 +742,7 @@ void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
     builder.Element("input",
                     {{"type", "number"},
                      {"class", "resource-viewer__page-input"},
+                     {"aria-label", (*Loc)["ResourceViewer.PageLabel"].Value()},
                      {"min", "1"},
                      {"value", std::to_string(pageInput_)}},
                     [&] {
@@ -772,7 +784,8 @@ void ResourceViewer::BuildZoomControls(RenderTreeBuilder& builder) {
         "select",
         {{"id", Names::ElementIds::DocumentZoomSelect},
          {"class", "resource-viewer__zoom-select"},
-         {"style", "max-inline-size: 8rem;"}},
+         {"aria-label", (*Loc)["ResourceViewer.ZoomLabel"].Value()},
+         {"style", "max-inline-size: 10rem;"}},
         [&] {
             builder.OnChange([this](const ChangeEventArgs& e) { return SetZoom(e); });
             for (const auto& option : kZoomOptions) {
@@ -787,7 +800,10 @@ void ResourceViewer::BuildToolSelector(RenderTreeBuilder& builder) {
     builder.Element(
         "label", {{"class", "resource-viewer__tool"}, {"style", "display: inline-flex;"}}, [&] {
             builder.Element(
-                "select", {{"class", "resource-viewer__tool-select"}, {"style", "margin: 0;"}},
+                "select",
+                {{"class", "resource-viewer__tool-select"},
+                 {"aria-label", (*Loc)["ResourceViewer.ToolLabel"].Value()},
+                 {"style", "margin: 0;"}},
                 [&] {
                     builder.OnChange([this](const ChangeEventArgs& e) { return OnToolChanged(e); });
                     for (const auto& option : kToolOptions) {
@@ -864,6 +880,7 @@ void ResourceViewer::BuildLoadingOverlay(RenderTreeBuilder& builder) {
                 builder.Element("div",
                                 {{"class", "resource-viewer__progress"},
                                  {"role", "progressbar"},
+                                 {"aria-label", LoadingLabel()},
                                  {"aria-valuemin", "0"},
                                  {"aria-valuemax", "100"},
                                  {"aria-valuenow", std::to_string(progress)}},

@@ -152,6 +152,7 @@ private:
     void SchedulePageSave();
     Runtime::Task<> SavePageAfterPauseAsync(Runtime::CancellationToken token);
     void SavePendingPage();
+    void BuildHeading(Velmora::Components::RenderTreeBuilder& builder);
     void BuildToolbar(Velmora::Components::RenderTreeBuilder& builder);
     void BuildPageControls(Velmora::Components::RenderTreeBuilder& builder);
     void BuildZoomControls(Velmora::Components::RenderTreeBuilder& builder);

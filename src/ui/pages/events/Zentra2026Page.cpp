@@ -186,7 +186,8 @@ void Zentra2026Page::BuildCard(RenderTreeBuilder& b, const WayToUseCard& card, s
             for (const std::string* question : questions) {
                 b.Element("button", {{"type", "button"}, {"class", "event-card__question"}}, [&] {
                     b.OnClick([this, text = *question] { AskSampleQuestion(text); });
-                    b.Text(*question);
+                    // The question is the server's: it runs in its own direction.
+                    b.Element("span", {{"class", "event-card__question-text"}}, *question);
                     b.Markup(EventIcons::Arrow());
                 });
             }

@@ -53,11 +53,21 @@ void BadgeCard::BuildRenderTree(RenderTreeBuilder& b) {
     const bool mystery = Badge.IsHidden && !Badge.IsEarned;
     const std::string state(Badge.IsEarned ? BadgeVocabulary::EarnedState
                                            : BadgeVocabulary::LockedState);
+    // A card holds a heading and a text, which a button element may not: it is a button by its
+    // role, which the keyboard reaches and presses with Enter or Space.
     b.Element(
         "div",
-        {{"class", "badge-card " + GetTierClass() + " " + state}, {"data-scope", "badge-card"}},
+        {{"class", "badge-card " + GetTierClass() + " " + state},
+         {"data-scope", "badge-card"},
+         {"role", "button"},
+         {"tabindex", "0"}},
         [&] {
             b.OnClick([this] { return OnClick(); });
+            b.OnKeyDown([this](const Velmora::Components::KeyboardEventArgs& e) -> Runtime::Task<> {
+                if (e.Key != "Enter" && e.Key != " ") co_return;
+                auto open = OnClick();
+                co_await open;
+            });
             b.Element("div", {{"class", "badge-card__icon-area"}}, [&] {
                 if (mystery) {
                     b.Markup(kMystery);

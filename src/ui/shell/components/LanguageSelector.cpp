@@ -44,7 +44,6 @@ void LanguageSelector::HandleCultureChanged() {
 }
 
 void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
-    const std::string current = LocalizationService->CurrentCulture();
     b.Markup(kLeadMarkup);
     if (Compact) {
         b.Element("div",
@@ -52,16 +51,7 @@ void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
                    {"data-scope", "language-selector"}},
                   [&] {
                       b.Markup(kGlobeMarkup);
-                      b.Element("select",
-                                {{"class", "language-selector__select--compact"},
-                                 {"value", current},
-                                 {"aria-label", Loc["LanguageSelector.Title"].Value()}},
-                                [&] {
-                                    b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
-                                        return OnLanguageChanged(std::move(e));
-                                    });
-                                    BuildOptions(b);
-                                });
+                      BuildSelect(b, "language-selector__select--compact");
                   });
         return;
     }
@@ -70,13 +60,23 @@ void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
                   Loc["LanguageSelector.Title"].Value());
         b.Element("p", {{"class", "language-selector__explanation"}},
                   Loc["LanguageSelector.Explanation"].Value());
-        b.Element("select", {{"class", "language-selector__select"}, {"value", current}}, [&] {
-            b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
-                return OnLanguageChanged(std::move(e));
-            });
-            BuildOptions(b);
-        });
+        BuildSelect(b, "language-selector__select");
     });
+}
+
+// The list of languages, named for screen readers in both layouts.
+void LanguageSelector::BuildSelect(RenderTreeBuilder& b, std::string_view cssClass) {
+    const std::string current = LocalizationService->CurrentCulture();
+    b.Element("select",
+              {{"class", cssClass},
+               {"value", current},
+               {"aria-label", Loc["LanguageSelector.Title"].Value()}},
+              [&] {
+                  b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
+                      return OnLanguageChanged(std::move(e));
+                  });
+                  BuildOptions(b);
+              });
 }
 
 void LanguageSelector::BuildOptions(RenderTreeBuilder& b) const {
