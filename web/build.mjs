@@ -2,16 +2,19 @@
 // output folder, and packs that folder into one file for the C++ build to embed.
 //
 //   node web/build.mjs --outdir DIR [--entry out.js=src.js]... [--copy out.html=src.html]...
-//                      [--folder out/dir=src/dir]... [--pack FILE]
+//                      [--folder out/dir=src/dir]... [--sprite page.html=names.json]... [--pack FILE]
 //
 // Script entries are bundled together with code splitting: code that several entries import
 // lives once, in a shared chunk under chunks/, so a module imported by path at run time
-// ("/app/chat.js") is the same instance the page's main script uses. Without --entry, --copy or
+// ("/app/chat.js") is the same instance the page's main script uses. A sprite of the icons a names
+// table lists (web/iconSprite.mjs, from the lucide-static package) goes into a copied page. Without --entry, --copy or
 // --folder it builds the client's page. Paths of sources are relative to the project folder.
 import * as esbuild from 'esbuild';
 import { copyFile, cp, mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { pageWithSprite } from './iconSprite.mjs';
 
 const projectDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
@@ -27,9 +30,10 @@ function parseArguments(argv) {
     entries: [],
     copies: [],
     folders: [],
+    sprites: [],
     pack: null,
   };
-  const lists = { '--entry': 'entries', '--copy': 'copies', '--folder': 'folders' };
+  const lists = { '--entry': 'entries', '--copy': 'copies', '--folder': 'folders', '--sprite': 'sprites' };
   for (let i = 0; i < argv.length; i += 1) {
     const name = argv[i];
     const value = argv[i + 1];
@@ -114,6 +118,11 @@ async function main() {
     const target = path.join(options.outdir, copy.out);
     await mkdir(path.dirname(target), { recursive: true });
     await copyFile(copy.source, target);
+  }
+  for (const sprite of options.sprites.map(splitPair)) {
+    const iconsDir = path.join(projectDir, 'node_modules', 'lucide-static', 'icons');
+    const page = path.join(options.outdir, sprite.out);
+    await writeFile(page, await pageWithSprite(await readFile(page, 'utf8'), sprite.source, iconsDir));
   }
   for (const folder of options.folders.map(splitPair)) {
     await cp(folder.source, path.join(options.outdir, folder.out), { recursive: true });

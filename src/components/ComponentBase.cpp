@@ -88,14 +88,22 @@ Task<> ComponentBase::RunEventHandler(std::shared_ptr<ComponentBase> self,
     task.Result();
 }
 
+Task<> ComponentBase::KeepAliveUntilDone(std::shared_ptr<ComponentBase> self, Task<> work) {
+    co_await work;
+    (void)self;
+}
+
 Task<> ComponentBase::InvokeOnDispatcher(std::function<Task<>()> work) {
     if (!dispatcher_ || dispatcher_->IsCurrentThread()) {
         if (disposed_) return Runtime::CompletedTask();
+        Task<> task;
         try {
-            return work();
+            task = work();
         } catch (...) {
             return Runtime::FromException<void>(std::current_exception());
         }
+        if (task.IsCompleted()) return task;
+        return KeepAliveUntilDone(weak_from_this().lock(), std::move(task));
     }
     Runtime::TaskCompletionSource<> completion;
     const bool posted =
@@ -112,7 +120,7 @@ Task<> ComponentBase::InvokeOnDispatcher(std::function<Task<>()> work) {
                 completion.TrySetException(std::current_exception());
                 return;
             }
-            task.OnCompleted([task, completion]() mutable {
+            task.OnCompleted([task, completion, self]() mutable {
                 if (auto failure = task.Exception()) {
                     completion.TrySetException(failure);
                 } else {

@@ -42,11 +42,24 @@ public:
     ComponentBase& operator=(const ComponentBase&) = delete;
 
     // Runs `work` on the renderer's dispatcher: at once when called there, else posted. Safe from
-    // any thread. Does nothing once the component is disposed. `work` returns void or Task<>.
+    // any thread. Does nothing once the component is disposed. `work` returns void or Task<>;
+    // the component is kept alive until that task ends.
     template <class F>
     requires std::invocable<F&> Runtime::Task<> InvokeAsync(F&& work) {
         return InvokeOnDispatcher(
             [work = std::forward<F>(work)]() mutable { return Detail::InvokeAsTask(work); });
+    }
+
+    // Starts work of this component that nothing awaits — started by a timer or an event of a
+    // service, or left running by a lifecycle method so that the page goes on meanwhile. It runs
+    // as InvokeAsync runs it, the component is kept alive until it ends (check IsDisposed()
+    // after an await where acting on a removed component would be wrong), and a failure is
+    // logged as unobserved work named `what`. The one way to let a coroutine of a component run
+    // on unawaited (see ComponentCoroutines.h).
+    template <class F>
+    requires std::invocable<F&>
+    void RunDetached(F&& start, std::string what) {
+        Runtime::FireAndForget(InvokeAsync(std::forward<F>(start)), std::move(what));
     }
 
     bool IsDisposed() const { return disposed_; }
@@ -115,6 +128,8 @@ private:
 
     std::weak_ptr<IHandleEvent> WeakReceiver();
     Runtime::Task<> InvokeOnDispatcher(std::function<Runtime::Task<>()> work);
+    static Runtime::Task<> KeepAliveUntilDone(std::shared_ptr<ComponentBase> self,
+                                              Runtime::Task<> work);
     static Runtime::Task<> RunEventHandler(std::shared_ptr<ComponentBase> self,
                                            std::function<Runtime::Task<>()> work);
 
@@ -127,3 +142,5 @@ private:
 };
 
 }  // namespace Velmora::Components
+
+#include "components/ComponentCoroutines.h"

@@ -14,7 +14,6 @@
 #include "runtime/http/HttpClientFactory.h"
 #include "runtime/io/XdgFolders.h"
 #include "shared/services/JwtAuthorizationHandler.h"
-#include "ui/shell/UiShellServices.h"
 
 namespace Velmora::Host {
 
@@ -81,10 +80,6 @@ void AddServerClients(Runtime::ServiceCollection& services, const std::string& s
 
 HostApp HostComposition::CreateHostApp(HostCompositionOptions options) {
     Runtime::ServiceCollection services;
-    // First: the default culture before anything runs in the machine's culture; rows 10, 11
-    // and 19 (the string localizer, ILocalizationService and DataTransferService).
-    UI::Shared::UiShellServices::Add(services,
-                                     std::make_shared<Components::StringResourceCatalog>());
 
     std::vector<Linux::AppFont> missingFonts;
     if (options.RegisterFonts) {

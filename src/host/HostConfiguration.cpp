@@ -22,4 +22,18 @@ Runtime::Configuration HostConfiguration::Build(std::optional<std::string_view> 
     return builder.Build();
 }
 
+std::vector<std::string> HostConfiguration::ImageOrigins(
+    const Runtime::Configuration& configuration) {
+    const auto section = configuration.GetSection(ImageOriginsKey);
+    std::vector<std::string> origins;
+    if (auto single = section.Value()) {
+        origins.push_back(*single);
+        return origins;
+    }
+    for (const auto& child : section.GetChildren()) {
+        if (auto value = child.Value()) origins.push_back(*value);
+    }
+    return origins;
+}
+
 }  // namespace Velmora::Host

@@ -1,6 +1,10 @@
 #include "host/HostRegistrations.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "components/auth/AuthenticationStateProvider.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "host/HostBuildInfo.h"
 #include "host/HostComposition.h"
@@ -11,10 +15,14 @@
 #include "host/linux/AutostartEntry.h"
 #include "host/linux/DeviceFacts.h"
 #include "host/linux/GioNetworkMonitor.h"
-#include "host/linux/InstallerOpener.h"
+#include "host/linux/HostOptions.h"
 #include "host/linux/LinuxApplication.h"
 #include "host/linux/LinuxAudioRecorder.h"
+#include "host/linux/MicrophoneGate.h"
+#include "host/linux/PackageKitInstaller.h"
 #include "host/linux/ProcessCommandLine.h"
+#include "host/linux/RestartRequest.h"
+#include "host/linux/StatusNotifierIcon.h"
 #include "host/linux/UpdateTrust.h"
 #include "host/services/AuthenticationFailedHandler.h"
 #include "host/services/CustomLoginNavigationService.h"
@@ -39,6 +47,7 @@
 #include "ui/library/cache/PdfCacheService.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::Host {
@@ -46,6 +55,7 @@ namespace Velmora::Host {
 using namespace Velmora::Host::Services;
 using Runtime::ServiceProvider;
 using Shared::Services::AuthService;
+using Texts = Components::IStringLocalizer<UI::Shared::Localization::SharedResource>;
 
 namespace {
 
@@ -112,6 +122,15 @@ std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> CreateRecorder(std::
     return std::make_shared<Linux::LinuxAudioRecorder>(console, options);
 }
 
+// Gamification is off on this desktop. A run of a build with automation turns it on when its
+// environment sets VELMORA_E2E_GAMIFICATION=1, so that the screens journey can look at the progress
+// page and the badges; other builds ignore the variable.
+bool GamificationForTests() {
+    const char* value = std::getenv("VELMORA_E2E_GAMIFICATION");
+    return Linux::HostOptions::AutomationBuiltIn && value != nullptr &&
+           std::string_view(value) == "1";
+}
+
 }  // namespace
 
 void HostRegistrations::Add(Runtime::ServiceCollection& services,
@@ -123,6 +142,9 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     services.AddSingleton<Shared::Services::IKeychain>(platform.Keychain);
     // The one way out to the system browser, for the views and for the services alike.
     services.AddSingleton<Linux::BrowserLauncher>(platform.Launcher);
+    // The page's microphone: the view's permission handler reads it, the chat's page recorder
+    // opens it around a recording the member starts.
+    services.AddSingleton<Linux::MicrophoneGate>().As<Shared::Services::IPageMicrophoneGate>();
     services.AddSingleton<ErrorReporting::ErrorReportingClient>(platform.ErrorReporting);
     services.AddSingleton<SessionEndedSignal>();
 
@@ -160,7 +182,7 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     });
     // 8, 9
     services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(
-        std::make_shared<FeatureFlags::FeatureFlagsDesktop>());
+        std::make_shared<FeatureFlags::FeatureFlagsDesktop>(GamificationForTests()));
     services.AddSingleton<UI::Shared::FeatureFlags::IBetaFeatures>(
         std::make_shared<FeatureFlags::BetaFeaturesDesktop>());
     // 10, 11 (and 19, DataTransferService): the UI shell's string localizer, localization
@@ -224,13 +246,19 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
     // 27
     services.AddScoped<Shared::Services::IUpdateService>([platform](ServiceProvider& provider) {
         auto windows = provider.GetService<Shared::Services::IWindowServices>();
+        auto restart = provider.GetService<Linux::RestartRequest>();
+        auto texts = provider.GetRequiredService<Texts>();
         DesktopUpdateService::Platform update{
             .Preferences = provider.GetRequiredService<Linux::PreferencesFile>(),
             .Browser = provider.GetRequiredService<Linux::BrowserLauncher>(),
             .LoopbackBrowser = platform.UriLauncher,
-            .OpenInstaller = &Linux::InstallerOpener::Open,
-            .Quit = windows ? std::function<void()>([windows] { windows->Quit(); })
-                            : std::function<void()>(),
+            .Installer = std::make_shared<Linux::PackageKitInstaller>(),
+            .Restart = windows ? std::function<void()>([windows, restart] {
+                if (restart) restart->Request();
+                windows->Quit();
+            })
+                               : std::function<void()>(),
+            .NotVerifiedText = [texts] { return std::string((*texts)["Update.NotVerified"]); },
             .TrustedKeys = {Linux::UpdateTrust::ReleaseKey, Linux::UpdateTrust::TestKey},
             .AllowLoopbackHttp = Linux::UpdateTrust::AllowLoopbackHttp,
             .InstallerFolder = DesktopUpdateService::DefaultInstallerFolder(),
@@ -254,7 +282,19 @@ void HostRegistrations::Add(Runtime::ServiceCollection& services,
             .Program = Linux::ProcessCommandLine::ExecutablePath(),
             .ApplicationName = std::string(HostBuildInfo::AppName),
             .CommandLine = Linux::ProcessCommandLine::Arguments(),
-            .UiDispatcher = Runtime::Dispatcher::Current()};
+            .UiDispatcher = Runtime::Dispatcher::Current(),
+            .MakeStatusIcon =
+                [](Linux::IStatusIcon::Actions actions) -> std::shared_ptr<Linux::IStatusIcon> {
+                const std::string id = Linux::ApplicationOptions().ApplicationId;
+                return std::make_shared<Linux::StatusNotifierIcon>(
+                    Linux::StatusNotifierIcon::Options{.Id = id,
+                                                       .Title = std::string(HostBuildInfo::AppName),
+                                                       .IconName = id,
+                                                       .Do = std::move(actions)});
+            },
+            .Text = [texts = provider.GetRequiredService<
+                         Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>()](
+                        std::string_view key) { return std::string((*texts)[key]); }};
         return std::make_shared<LinuxSystemTrayService>(std::move(options));
     });
     // 30: the pages' step reports go to the error reporter.

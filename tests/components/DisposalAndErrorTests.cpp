@@ -165,6 +165,113 @@ TEST(Disposal, DestroyingTheTestRendererFinishesContinuationsQueuedOnIt) {
     EXPECT_FALSE(*frameAlive);
 }
 
+// Coroutines of a component that the lifecycle does not await: each waits for the test's gate
+// and then touches the component.
+class Worker : public ComponentBase {
+public:
+    std::shared_ptr<TaskCompletionSource<>> Gate = std::make_shared<TaskCompletionSource<>>();
+    int Resumed = 0;
+
+    Task<> WaitAsync() {
+        co_await Gate->Task();
+        ++Resumed;
+    }
+    Task<> FailAsync() {
+        co_await Gate->Task();
+        ++Resumed;
+        throw std::runtime_error("detached work failed");
+    }
+};
+
+// Work started outside the lifecycle (InvokeAsync, RunDetached) keeps a removed component until
+// it ends; the page dropping the component meanwhile leaves the work a live object.
+TEST(ComponentCoroutines, WorkStartedOutsideTheLifecycleKeepsItsRemovedComponentUntilItEnds) {
+    const std::pair<const char*, std::function<void(Worker&)>> starts[] = {
+        {"InvokeAsync", [](Worker& w) { (void)w.InvokeAsync([&w] { return w.WaitAsync(); }); }},
+        {"RunDetached", [](Worker& w) { w.RunDetached([&w] { return w.WaitAsync(); }, "wait"); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        TestRenderer page;
+        auto worker = page.Render<Worker>();
+        auto gate = worker->Gate;
+        start(*worker);
+        page.Remove(*worker);
+        std::weak_ptr<Worker> weak = worker;
+        worker.reset();
+        ASSERT_FALSE(weak.expired());
+        gate->SetResult();
+        page.RunUntilIdle();
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(page.Errors().empty());
+    }
+}
+
+TEST(ComponentCoroutines, RunDetachedReportsAFailureAsUnobservedWorkOfItsName) {
+    std::vector<std::string> reported;
+    Runtime::SetUnobservedTaskExceptionHandler(
+        [&](std::string_view what, std::exception_ptr) { reported.emplace_back(what); });
+    TestRenderer page;
+    auto worker = page.Render<Worker>();
+    worker->RunDetached([w = worker] { return w->FailAsync(); }, "failing work");
+    worker->Gate->SetResult();
+    page.RunUntilIdle();
+    Runtime::SetUnobservedTaskExceptionHandler(nullptr);
+    EXPECT_EQ(worker->Resumed, 1);
+    EXPECT_EQ(reported, std::vector<std::string>{"failing work"});
+}
+
+#ifdef VELMORA_CHECK_COMPONENT_COROUTINES
+// A coroutine of a component let go while it still runs fails the test run (here the handler
+// records it instead); awaited, detached or finished work is fine.
+TEST(ComponentCoroutines, LettingACoroutineOfAComponentGoWhileItRunsIsReported) {
+    const struct {
+        const char* Name;
+        bool Finished;
+        std::function<void(Worker&)> Start;
+        bool Reported;
+    } cases[] = {
+        {"FireAndForget", false,
+         [](Worker& w) { Runtime::FireAndForget(w.WaitAsync(), "forgotten"); }, true},
+        {"dropped", false, [](Worker& w) { (void)w.WaitAsync(); }, true},
+        {"FireAndForget, finished", true,
+         [](Worker& w) { Runtime::FireAndForget(w.WaitAsync(), "done"); }, false},
+        {"InvokeAsync", false,
+         [](Worker& w) { (void)w.InvokeAsync([&w] { return w.WaitAsync(); }); }, false},
+        {"RunDetached", false,
+         [](Worker& w) { w.RunDetached([&w] { return w.WaitAsync(); }, "detached"); }, false},
+    };
+    // Records what is reported while it lives, then puts the default back.
+    struct Recording {
+        std::vector<std::string> Lost;
+        Recording() {
+            Runtime::SetLostTaskHandler(
+                [this](std::string_view owner) { Lost.emplace_back(owner); });
+        }
+        ~Recording() { Runtime::SetLostTaskHandler(nullptr); }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recording recording;
+        const auto& lost = recording.Lost;
+        {
+            TestRenderer page;
+            auto worker = page.Render<Worker>();
+            if (c.Finished) worker->Gate->TrySetResult();
+            c.Start(*worker);
+            worker->Gate->TrySetResult();
+            page.RunUntilIdle();
+        }
+        if (c.Reported) {
+            ASSERT_EQ(lost.size(), 1u);
+            EXPECT_NE(lost[0].find("Worker"), std::string::npos) << lost[0];
+        } else {
+            EXPECT_TRUE(lost.empty());
+        }
+    }
+}
+#endif
+
 // A button whose handler removes itself, and a callback held after its receiver is gone.
 class Toggle : public ComponentBase {
 public:

@@ -66,6 +66,27 @@ TEST_F(ContentRoutesTest, ListsResourcesAndTheirExternalAddresses) {
     EXPECT_TRUE(boost::json::parse(none->body).at("externalUrl").is_null());
 }
 
+TEST_F(ContentRoutesTest, CoversAreImagesAtTheServersOwnAddress) {
+    auto list = Client().Get("/api/v1/content/resources");
+    ASSERT_TRUE(list);
+    const auto resources = boost::json::parse(list->body).as_array();
+    const std::string own = "http://127.0.0.1:" + std::to_string(port_) + "/";
+    const std::string cover(resources[0].at("coverImageUrl").as_string());
+    ASSERT_TRUE(cover.starts_with(own)) << cover;
+    EXPECT_EQ(resources[3].at("coverImageUrl"), "") << "a resource without a cover keeps none";
+
+    // An image element asks without the member's token.
+    httplib::Client anonymous("127.0.0.1", port_);
+    auto image = anonymous.Get(cover.substr(own.size() - 1));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/svg+xml");
+    EXPECT_TRUE(image->body.starts_with("<svg"));
+    auto missing = anonymous.Get("/covers/999.svg");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
 TEST_F(ContentRoutesTest, ServesSampleDocumentsWithTheirPhrasesOnTheirPages) {
     auto document = Client().Get(kDocument + "?Id=101&Page=3&Origin=chat");
     ASSERT_TRUE(document);

@@ -7,7 +7,8 @@
 //   await devServer.force('POST /api/v1/auth/login', { status: 500 });
 //   await seedKeyring({ service: 'velmora', account: 'ada' }, 'refresh-token');
 //   await writePreferences({ culture: 'fr' });
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -89,6 +90,26 @@ export async function readKeyring(attributes) {
   }
 }
 
+// Makes a recording program the desktop's default browser for https addresses (a desktop entry
+// and mimeapps.list in the private XDG folders, where GIO looks them up): each address the client
+// hands to the browser is appended to a file. Call before the client starts; resolves with a
+// function that reads the addresses opened so far.
+export async function recordBrowserLaunches() {
+  const log = path.join(clientFolders.work, 'browser-launches.log');
+  const browser = path.join(clientFolders.work, 'recording-browser.sh');
+  await writeFile(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  const applications = path.join(clientFolders.data, 'applications');
+  await mkdir(applications, { recursive: true });
+  await writeFile(path.join(applications, 'velmora-e2e-browser.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=Recording browser', `Exec=${browser} %u`,
+    'MimeType=x-scheme-handler/https;', 'NoDisplay=true', '',
+  ].join('\n'));
+  await writeFile(path.join(clientFolders.config, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=velmora-e2e-browser.desktop\n');
+  await writeFile(log, '');
+  return async () => (await readFile(log, 'utf8').catch(() => '')).split('\n').filter(Boolean);
+}
+
 // Writes the preferences file before the client starts (private, as the client writes it).
 export async function writePreferences(preferences, file = PREFERENCES_FILE) {
   const target = path.join(clientFolders.config, file);
@@ -112,6 +133,43 @@ export async function readFirstPaintStamps() {
 
 export async function clearFirstPaintStamps() {
   await writeFile(env.VELMORA_FIRST_PAINT_STAMP, '');
+}
+
+// The GTK theme variant of the client's window as GTK announces it to the X server
+// (_GTK_THEME_VARIANT: "dark" while GTK's dark preference is on, else null).
+export async function windowThemeVariant() {
+  const { stdout: windows } = await run('xdotool', ['search', '--name', '^Velmora$']);
+  for (const id of windows.split('\n').filter(Boolean)) {
+    const { stdout } = await run('xprop', ['-id', id, '_GTK_THEME_VARIANT']);
+    const variant = /= "(.*)"/.exec(stdout);
+    if (variant) return variant[1];
+  }
+  return null;
+}
+
+// A stand-in for the desktop's settings portal on the run's session bus
+// (tests/support/settings-portal; VELMORA_SETTINGS_PORTAL names it): `set(scheme)` switches the
+// desktop's colour scheme (0 no preference, 1 dark, 2 light) and resolves once the change is
+// signalled; `stop()` ends it.
+export async function startSettingsPortal(colorScheme = 0) {
+  const child = spawn(env.VELMORA_SETTINGS_PORTAL, ['--color-scheme', String(colorScheme)],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const expect = async (expected) => {
+    const { value } = await lines.next();
+    if (value !== expected) throw new Error(`the settings portal said ${value}, not ${expected}`);
+  };
+  await expect('ready');
+  return {
+    set: async (scheme) => {
+      child.stdin.write(`${scheme}\n`);
+      await expect('ok');
+    },
+    stop: async () => {
+      child.stdin.end();
+      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on('exit', resolve)));
+    },
+  };
 }
 
 export async function readPreferences(file = PREFERENCES_FILE) {

@@ -83,6 +83,15 @@ describe('the root component on the host page', () => {
     await session.waitForText('#count', '0');
   }));
 
+  it('is shown in a screenshot also when it paints nothing new', { timeout: 60000 }, checked(async () => {
+    // Two frames and a task after the last change, the page has nothing left to paint.
+    await session.execute(`return new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0))))`);
+    const first = await session.screenshot();
+    const second = await session.screenshot();
+    assert.ok(first.length > 0 && second.length > 0);
+  }));
+
   it('handles clicks', checked(async () => {
     for (let i = 0; i < 3; i += 1) await click('#increment');
     await session.waitForText('#count', '3');
@@ -199,11 +208,47 @@ describe('the host, on a plain test page', () => {
     await session.waitForText('#foreign-result', 'blocked');
   }));
 
-  it('runs no inline script but applies style attributes', checked(async () => {
-    const state = await session.execute(`return {
-      inline: document.documentElement.dataset.inlineScriptRan ?? null,
-      color: getComputedStyle(document.getElementById('styled')).color }`);
-    assert.deepEqual(state, { inline: null, color: 'rgb(1, 2, 3)' });
+  it('runs no inline script, applies no inline style, and takes styles set through the CSSOM', checked(async () => {
+    const state = await session.execute(`
+      const styled = document.getElementById('styled');
+      const color = () => getComputedStyle(styled).color;
+      const markup = color();
+      styled.setAttribute('style', 'color: rgb(1, 2, 4)');
+      const attribute = color();
+      styled.removeAttribute('style');
+      styled.style.cssText = 'color: rgb(1, 2, 5)';
+      return { inline: document.documentElement.dataset.inlineScriptRan ?? null, markup, attribute, cssom: color() }`);
+    assert.equal(state.inline, null);
+    assert.notEqual(state.markup, 'rgb(1, 2, 3)', 'a style attribute in the markup');
+    assert.notEqual(state.attribute, 'rgb(1, 2, 4)', 'a style attribute set by script');
+    assert.equal(state.cssom, 'rgb(1, 2, 5)');
+  }));
+
+  it('loads images only from the app, data:, blob: and the API origin', checked(async () => {
+    const api = new URL(env.VELMORA_E2E_DEVSERVER);
+    const foreign = new URL(api);
+    foreign.hostname = 'localhost';
+    const sources = [
+      new URL('missing.png', api).href,
+      new URL('missing.png', foreign).href,
+      'https://example.org/tracker.png',
+      'data:image/gif;base64,R0lGODlhAQABAAAAACw=',
+      '/missing.png',
+    ];
+    await session.execute(`
+      window.__imageViolations = [];
+      document.addEventListener('securitypolicyviolation', (e) => {
+        // The engine may report a cross-origin address by its origin only.
+        if (e.effectiveDirective === 'img-src') window.__imageViolations.push(new URL(e.blockedURI).origin);
+      });
+      for (const source of arguments[0]) {
+        const image = new Image();
+        image.src = source;
+        document.body.append(image);
+      }`, [sources]);
+    const violations = () => session.execute('return window.__imageViolations.slice().sort()');
+    await session.waitFor('two refused images', async () => (await violations()).length >= 2);
+    assert.deepEqual(await violations(), [foreign.origin, 'https://example.org'].sort());
   }));
 
   it('sends each file and binary data with its type and the policy', checked(async () => {

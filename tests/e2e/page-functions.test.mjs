@@ -1,6 +1,6 @@
 // The shell's and the chat's page functions in the real view (the fixture's page): dialogs and
 // the bubble panel by element id, the session storage bound to one member, the text area's Enter,
-// and an image processed, read back and released.
+// an image processed, read back and released, and what a script that ran before them gets.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
@@ -106,3 +106,44 @@ describe('the chat input', () => {
     });
   });
 });
+
+// A script that ran in the page before a question was sent (a compromised page) replaces what it
+// can; the answer stream's token reaches none of it.
+describe('a script that ran earlier', () => {
+  it('can replace neither the namespace, nor the host receiver, nor what the stream uses', async () => {
+    const state = await session.execute(`
+      const seen = [];
+      const record = (what) => (value) => seen.push(what + ': ' + JSON.stringify(value));
+      const failures = [];
+      const attempt = (what, change) => { try { change(); failures.push(what + ' changed'); } catch {} };
+      const original = { velmora: window.velmora, receiver: window.__velmoraHost, fetch: window.fetch };
+      attempt('namespace', () => Object.defineProperty(window, 'velmora', { value: { chat: { startAnswerStream: record('stream') } } }));
+      attempt('area', () => { 'use strict'; velmora.chat = {}; });
+      attempt('stream function', () => { 'use strict'; velmora.chat.startAnswerStream = record('stream'); });
+      attempt('receiver', () => Object.defineProperty(window, '__velmoraHost', { value: { receive: record('host') } }));
+      window.fetch = async (url, init) => { record('fetch')(init?.headers?.Authorization); throw new TypeError('replaced'); };
+      Object.defineProperty(Object.prototype, 'signal', { configurable: true, get() {
+        if (this?.headers?.Authorization) record('getter')(this.headers.Authorization);
+        return undefined;
+      } });
+      const callbacks = { calls: [], invokeMethodAsync(...args) { this.calls.push(args[0]); return Promise.resolve(null); } };
+      try {
+        await velmora.chat.startAnswerStream(arguments[0], '{}', null, 'e2e-secret-token', callbacks, 's1');
+      } finally {
+        delete Object.prototype.signal;
+        window.fetch = original.fetch;
+      }
+      return {
+        seen, failures,
+        kept: window.velmora === original.velmora && window.__velmoraHost === original.receiver,
+        frozen: [velmora, ...Object.values(velmora)].every(Object.isFrozen) && Object.isFrozen(velmora.chat.startAnswerStream),
+        ended: callbacks.calls,
+      };`, [new URL('api/v1/chat/send', process.env.VELMORA_E2E_DEVSERVER).href]);
+    assert.deepEqual(state.failures, []);
+    assert.deepEqual(state.seen, []);
+    assert.equal(state.kept, true);
+    assert.equal(state.frozen, true);
+    assert.deepEqual(state.ended, ['OnStreamFailed'], 'the stream went to the server and failed there');
+  });
+});
+

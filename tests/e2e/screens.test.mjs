@@ -74,7 +74,7 @@ describe('navigation inside the app', () => {
     await session.refresh();
     await session.waitFor('the nested route after the reload', async () => (await route()) === '/shelf/books');
     assert.equal(await marker(), null, 'a new page');
-    assert.equal(await session.execute(`return typeof window.velmora?.shell?.openExternal`), 'function');
+    assert.equal(await session.execute(`return typeof window.velmora?.shell?.showDialog`), 'function');
   });
 
   it('still loads the page afresh for a forced load', async () => {
@@ -94,20 +94,39 @@ describe('styles', () => {
     await session.waitFor('right to left', async () => (await margins())[3] === 'rtl');
     assert.deepEqual(await margins(), ['0px', '40px', 'start', 'rtl']);
   });
+
+  it('applies the style attribute of a component under a policy without inline styles', async () => {
+    assert.equal(await session.execute(
+      `return getComputedStyle(document.getElementById('component-styled')).color`), 'rgb(7, 8, 9)');
+  });
 });
 
 describe('the page opening the browser', () => {
-  it('opens an https address through the host launcher and refuses anything else', async () => {
-    const open = (uri) => session.execute(
-      `return velmora.shell.openExternal(arguments[0]).then(() => 'opened', (e) => e.message)`, [uri]);
+  it('opens the link the member clicks, and nothing a script asks for', async () => {
     const before = (await launches()).length;
-    assert.equal(await open('https://example.org/from-script'), 'opened');
-    await session.waitFor('the launch', async () => (await launches()).length === before + 1);
-    assert.equal((await launches()).at(-1), 'https://example.org/from-script');
-    for (const refused of ['http://example.org/', 'file:///etc/passwd', 'javascript:alert(1)']) {
-      assert.match(await open(refused), /only https/, refused);
-    }
-    assert.equal((await launches()).length, before + 1);
+    // What a script may try: no page function, no bridge message, no click of its own.
+    const attempts = await session.execute(`
+      const link = document.createElement('a');
+      link.id = 'e2e-external-link';
+      link.href = 'https://example.org/clicked';
+      link.target = '_blank';
+      link.textContent = 'an outside link';
+      document.body.prepend(link);
+      const scripted = document.createElement('a');
+      scripted.href = 'https://example.org/by-script';
+      scripted.target = '_blank';
+      document.body.append(scripted);
+      scripted.click();
+      scripted.remove();
+      const bridge = window.webkit.messageHandlers.velmora
+        .postMessage('shell.openExternal\\n"https://example.org/by-bridge"')
+        .then(() => 'answered', () => 'refused');
+      return Promise.all([typeof velmora.shell.openExternal, bridge]);`);
+    assert.deepEqual(attempts, ['undefined', 'refused']);
+    await (await session.find('#e2e-external-link')).click();
+    await session.waitFor('the launch', async () => (await launches()).length > before);
+    assert.deepEqual((await launches()).slice(before), ['https://example.org/clicked']);
+    await session.execute(`document.getElementById('e2e-external-link').remove()`);
   });
 });
 

@@ -2,6 +2,32 @@
 // WebKitWebDriver.
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
+// The client's view draws without GL compositing. WebKit's screenshot command then waits for the
+// page's next presentation, and a page that has nothing left to paint (no animation, no change)
+// never presents again: the command, and every command after it, would wait forever. The window
+// itself paints every change (only the automation's snapshot waits), so the screenshot is given
+// a presentation: a corner pixel whose all but invisible grey changes in every frame until the
+// screenshot is taken (a change that paints nothing, from transparent to transparent, is not
+// enough).
+const KEEP_PAINTING = `
+  let pixel = document.getElementById('__webdriver-paint');
+  if (!pixel) {
+    pixel = document.createElement('div');
+    pixel.id = '__webdriver-paint';
+    pixel.setAttribute('aria-hidden', 'true');
+    pixel.style.cssText = 'position:fixed;inset-block-start:0;inset-inline-start:0;inline-size:1px;block-size:1px;pointer-events:none;z-index:2147483647';
+    document.documentElement.append(pixel);
+  }
+  let odd = false;
+  const step = () => {
+    if (!pixel.isConnected) return;
+    odd = !odd;
+    pixel.style.backgroundColor = odd ? 'rgb(128 128 128 / 4%)' : 'rgb(128 128 128 / 2%)';
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+const STOP_PAINTING = "document.getElementById('__webdriver-paint')?.remove()";
+
 export class WebDriverError extends Error {
   constructor(command, value) {
     super(`${command}: ${value?.error ?? 'error'}: ${value?.message ?? ''}`);
@@ -105,9 +131,29 @@ export class Session {
     return this.command('POST', '/execute/sync', { script, args });
   }
 
-  // Base64 PNG of the window's page.
-  screenshot() {
-    return this.command('GET', '/screenshot');
+  // Runs `script` with a callback as its last argument; resolves with what it passes the callback.
+  executeAsync(script, args = []) {
+    return this.command('POST', '/execute/async', { script, args });
+  }
+
+  // Resizes the window (its outer size, in CSS pixels).
+  setWindowRect(width, height) {
+    return this.command('POST', '/window/rect', { width, height });
+  }
+
+  // How long an asynchronous script may run before WebDriver gives up on it.
+  setScriptTimeout(ms) {
+    return this.command('POST', '/timeouts', { script: ms });
+  }
+
+  // Base64 PNG of the window's page (see KEEP_PAINTING).
+  async screenshot() {
+    const painting = await this.execute(KEEP_PAINTING).then(() => true, () => false);
+    try {
+      return await this.command('GET', '/screenshot');
+    } finally {
+      if (painting) await this.execute(STOP_PAINTING).catch(() => {});
+    }
   }
 
   // Polls `probe` until it returns a truthy value; fails with `what` after `timeoutMs`.

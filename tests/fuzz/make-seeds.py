@@ -137,6 +137,31 @@ def event(handler, args):
     return json_bytes({"k": "event", "h": handler, "a": args})
 
 
+def tar_file(name, content):
+    """One regular file in a ustar archive, then the archive's end."""
+    import io
+    import tarfile
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        info = tarfile.TarInfo(name)
+        info.size = len(content)
+        archive.addfile(info, io.BytesIO(content))
+    return out.getvalue()
+
+
+def ar_member(name, content):
+    header = f"{name:<16}{0:<12}{0:<6}{0:<6}{'100644':<8}{len(content):<10}`\n".encode()
+    return header + content + (b"\n" if len(content) % 2 else b"")
+
+
+def deb(control, gzipped=True, before_control=b""):
+    """A Debian package whose control file is `control` (data.tar.gz is empty)."""
+    archive = tar_file("./control", control)
+    member = ("control.tar.gz", gzip.compress(archive, mtime=0)) if gzipped else ("control.tar", archive)
+    return (b"!<arch>\n" + ar_member("debian-binary", b"2.0\n") + before_control +
+            ar_member(*member) + ar_member("data.tar.gz", gzip.compress(bytes(1024), mtime=0)))
+
+
 ANSWER = ("Dosing depends on weight <Cite id=\"1\" page=\"3\">the label</Cite> and "
           "\"start low\" <citation source=\"2\"/>.")
 
@@ -168,6 +193,14 @@ SEEDS = {
         json_bytes({"downloadUrl": "https://user:pw@example.org/a.deb"}),
         json_bytes({"downloadUrl": "https://[::1]:443/a.deb", "latestVersion": ".1..2"}),
         b"null", b'{"downloadUrl": 5}',
+    ],
+    "debian_package": [
+        deb(b"Package: velmora\nVersion: 9.9.0.412\nArchitecture: amd64\n"),
+        deb(b"Package: velmora\nversion:  1:2.0~rc1-3 \nDescription: x\n more\n", gzipped=False),
+        deb(b"Package: velmora\nDescription: x\n Version: 5\n\nVersion: 6\n"),
+        deb(b"Version:\n"),
+        deb(b"Version: 1.0\n", before_control=ar_member("_padding", b"P" * 9)),
+        deb(b"Version: 1.0\n")[:90], b"!<arch>\n", b"",
     ],
     "cache_document_reader": [
         cache_file(b"%PDF-1.7\nfine"),

@@ -88,7 +88,7 @@ TEST_F(DesktopTokenStorageTest, ALegacyPlainEntryMovesIntoMemoryAndLeavesThePref
     EXPECT_EQ(Run(store->GetAccessTokenAsync()), "legacy-access");
     EXPECT_TRUE(store->IsInFallbackMode());
     auto preferences = Preferences();
-    EXPECT_EQ(preferences.Get(DesktopTokenStorage::FallbackSwitchKey), "on");
+    EXPECT_EQ(preferences.Get(DesktopTokenStorage::FallbackSwitchKey), std::nullopt);
     EXPECT_EQ(preferences.Get(DesktopTokenStorage::AccessTokenKey), std::nullopt);
     EXPECT_EQ(Warnings().size(), 1u);
 
@@ -99,13 +99,16 @@ TEST_F(DesktopTokenStorageTest, ALegacyPlainEntryMovesIntoMemoryAndLeavesThePref
 }
 
 // The keychain reporting itself unavailable in any of the three operations switches the store
-// to memory for good; the tokens never reach the preferences file.
+// to memory for the rest of the run; the tokens never reach the preferences file, and the next
+// start tries the keychain again.
 TEST_F(DesktopTokenStorageTest, AnUnavailableKeychainKeepsTokensInMemoryOnly) {
     for (auto operation : {Operation::Get, Operation::Set, Operation::Remove}) {
         SCOPED_TRACE(static_cast<int>(operation));
         keychain = std::make_shared<FaultInjectingKeychain>();
         std::filesystem::remove(PreferencesPath());
         auto store = NewStore();
+        int notices = 0;
+        auto subscription = store->SessionKeptInMemory().Subscribe([&] { ++notices; });
         keychain->FailNext(operation, KeychainErrorKind::Unavailable);
 
         switch (operation) {
@@ -124,17 +127,31 @@ TEST_F(DesktopTokenStorageTest, AnUnavailableKeychainKeepsTokensInMemoryOnly) {
         EXPECT_EQ(Run(store->GetAccessTokenAsync()), "secret-access");
         EXPECT_EQ(Run(store->GetUserIdAsync()), "user-7");
         EXPECT_TRUE(keychain->Entries().empty());
-        const auto file = ReadFile(PreferencesPath());
-        EXPECT_EQ(file.find("secret"), std::string::npos) << file;
-        EXPECT_NE(file.find("\"on\""), std::string::npos);
+        EXPECT_FALSE(Preferences().Get(DesktopTokenStorage::FallbackSwitchKey).has_value());
+        if (std::filesystem::exists(PreferencesPath())) {
+            const auto file = ReadFile(PreferencesPath());
+            EXPECT_EQ(file.find("secret"), std::string::npos) << file;
+        }
+        // The member is told once that the session lasts for this run only.
+        Run(store->StoreTokensAsync(Session("again-access", "again-refresh", "user-7")));
+        EXPECT_EQ(notices, 1);
 
-        // After a restart the switch holds; the session of the fallback mode is gone.
+        // After a restart the keychain is asked again; the session of the fallback mode is gone.
         const auto callsBefore = keychain->Calls().size();
         auto restarted = NewStore();
-        EXPECT_TRUE(restarted->IsInFallbackMode());
+        EXPECT_FALSE(restarted->IsInFallbackMode());
         EXPECT_EQ(Run(restarted->GetAccessTokenAsync()), std::nullopt);
-        EXPECT_EQ(keychain->Calls().size(), callsBefore);
+        EXPECT_EQ(keychain->Calls().size(), callsBefore + 1);
     }
+}
+
+TEST_F(DesktopTokenStorageTest, AFallbackSwitchLeftByAnOlderVersionIsRemovedAndIgnored) {
+    Preferences().Set(DesktopTokenStorage::FallbackSwitchKey, DesktopTokenStorage::FallbackOn);
+    Run(keychain->SetAsync(DesktopTokenStorage::AccessTokenKey, "kept-access"));
+    auto store = NewStore();
+    EXPECT_FALSE(store->IsInFallbackMode());
+    EXPECT_FALSE(Preferences().Get(DesktopTokenStorage::FallbackSwitchKey).has_value());
+    EXPECT_EQ(Run(store->GetAccessTokenAsync()), "kept-access");
 }
 
 TEST_F(DesktopTokenStorageTest, ARemovalFailingTwiceInTimeIsRetriedAfter100And200Ms) {

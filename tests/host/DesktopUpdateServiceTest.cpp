@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "PackageKitStandIn.h"
 #include "devserver/DevServer.h"
 #include "host/HostComposition.h"
-#include "host/linux/InstallerOpener.h"
-#include "host/linux/UpdateTrust.h"
 #include "host/services/DesktopUpdateService.h"
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/http/HttpClientFactory.h"
@@ -30,6 +29,7 @@ namespace {
 using Services::DesktopUpdateService;
 using Shared::Services::DownloadProgress;
 using Shared::Services::DownloadState;
+using Testing::PackageKitStandIn;
 using Testing::ReadFile;
 using Testing::TempFolder;
 using Testing::WriteFile;
@@ -58,7 +58,8 @@ public:
     }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     std::string Package(const std::string& query = "") const {
-        return Base() + "downloads/velmora_9.9.0_amd64.deb" + (query.empty() ? "" : "?" + query);
+        return Base() + "downloads/velmora_9.9.0.412_amd64.deb" +
+               (query.empty() ? "" : "?" + query);
     }
 
 private:
@@ -71,19 +72,26 @@ UpdateServer& Server() {
     return server;
 }
 
+// The private bus of the test's session (tests/host/run-with-keyring.sh --no-keyring).
+std::string TestBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return address != nullptr ? address : "";
+}
+
+std::string TestKey() {
+    const char* source = std::getenv("VELMORA_SOURCE_DIR");
+    return ReadFile(std::filesystem::path(source ? source : ".") /
+                    "tools/devserver/data/updates/test-signing-key.pub.pem");
+}
+
+constexpr std::string_view kNotVerified = "the update could not be verified (test text)";
+
 class DesktopUpdateServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The fake package opener: records its arguments, one per line.
-        WriteFile(folder / "bin/xdg-open",
-                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                      (folder / "opener.log").string() + ".tmp\"\nmv \"" +
-                      (folder / "opener.log").string() + ".tmp\" \"" +
-                      (folder / "opener.log").string() + "\"\n");
-        std::filesystem::permissions(folder / "bin/xdg-open", std::filesystem::perms::owner_all);
-        path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", ((folder / "bin").string() + ":" + path_).c_str(), 1);
-
+        ASSERT_FALSE(TestBus().empty()) << "runs on a private D-Bus session";
+        packageKit =
+            std::make_unique<PackageKitStandIn>(TestBus(), PackageKitStandIn::Answer::Install);
         Runtime::ServiceCollection services;
         Runtime::HttpClientFactoryOptions clients;
         const std::string base = Server().Base();
@@ -94,21 +102,24 @@ protected:
         provider = services.BuildServiceProvider();
         device->Detail.Platform = "Linux";
     }
-    void TearDown() override { ::setenv("PATH", path_.c_str(), 1); }
 
-    std::unique_ptr<DesktopUpdateService> Make(std::string version = "1.0.0") {
+    std::unique_ptr<DesktopUpdateService> Make(
+        std::string version = "1.0.0",
+        std::int64_t maxPackageBytes = DesktopUpdateService::DefaultMaxPackageBytes) {
         DesktopUpdateService::Platform platform{
             .Preferences = preferences,
             .Browser = std::make_shared<Linux::BrowserLauncher>(browser),
             .LoopbackBrowser = browser,
-            .OpenInstaller = &Linux::InstallerOpener::Open,
-            .Quit = [this] { ++quits; },
-            .TrustedKeys = {Linux::UpdateTrust::TestKey},
+            .Installer = std::make_shared<Linux::PackageKitInstaller>(installerBus),
+            .Restart = [this] { ++restarts; },
+            .NotVerifiedText = [] { return std::string(kNotVerified); },
+            .TrustedKeys = {testKey},
             .AllowLoopbackHttp = true,
             .InstallerFolder = folder / "cache/velmora/updates",
             .Console = &console,
             .UiDispatcher = &ui,
             .CurrentVersion = std::move(version),
+            .MaxPackageBytes = maxPackageBytes,
             .SettleDelay = std::chrono::milliseconds(20)};
         return std::make_unique<DesktopUpdateService>(
             provider->GetRequiredService<Runtime::IHttpClientFactory>(),
@@ -128,8 +139,14 @@ protected:
         }
     };
 
+    // The server's announcement (version 9.9.0.412), which the download is checked against.
+    void Announce(DesktopUpdateService& service) {
+        ASSERT_TRUE(ui.RunUntilComplete(service.CheckForUpdatesAsync()).UpdateAvailable);
+    }
+
     Run Download(DesktopUpdateService& service, const std::string& address,
                  Runtime::CancellationToken token = {}) {
+        Announce(service);
         Run run;
         run.Result = ui.RunUntilComplete(service.DownloadUpdateWithProgressAsync(
             address,
@@ -152,25 +169,20 @@ protected:
         return files;
     }
 
-    std::string OpenerLog() {
-        const auto log = folder / "opener.log";
-        for (int i = 0; i < 500 && !std::filesystem::exists(log); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return ReadFile(log);
-    }
-
     TempFolder folder;
     Runtime::RunLoopDispatcher ui;
+    std::unique_ptr<PackageKitStandIn> packageKit;
     std::shared_ptr<Runtime::ServiceProvider> provider;
     std::shared_ptr<Shared::Testing::FakeDeviceInfoService> device =
         std::make_shared<Shared::Testing::FakeDeviceInfoService>();
     std::shared_ptr<Linux::PreferencesFile> preferences =
         std::make_shared<Linux::PreferencesFile>(folder / "config/preferences.json");
     std::shared_ptr<RecordingUriLauncher> browser = std::make_shared<RecordingUriLauncher>();
+    std::string testKey = TestKey();
+    // Where the installer looks for the package service.
+    std::string installerBus = TestBus();
     std::ostringstream console;
-    int quits = 0;
-    std::string path_;
+    int restarts = 0;
 };
 
 using S = DownloadState;
@@ -197,7 +209,9 @@ TEST_F(DesktopUpdateServiceTest, AFailedVersionCheckIsNoUpdateWithTheCurrentVers
     EXPECT_NE(console.str().find("Checking for updates failed: "), std::string::npos);
 }
 
-TEST_F(DesktopUpdateServiceTest, AVerifiedPackageGoesToTheOpenerAsOneArgumentAndTheClientQuits) {
+// A verified package goes to the package service, which installs it; then the client restarts
+// into the new version. The package is not kept.
+TEST_F(DesktopUpdateServiceTest, AVerifiedPackageIsInstalledAndTheClientRestarts) {
     auto service = Make();
     const auto run = Download(*service, Server().Package("size=1000"));
     EXPECT_TRUE(run.Result);
@@ -207,16 +221,20 @@ TEST_F(DesktopUpdateServiceTest, AVerifiedPackageGoesToTheOpenerAsOneArgumentAnd
     EXPECT_EQ(run.Reports[1].PercentComplete, 100);
     EXPECT_EQ(run.Reports[2].PercentComplete, 100);
     EXPECT_EQ(run.Reports[2].BytesDownloaded, 1000);
-    const auto installers = Installers();
-    ASSERT_EQ(installers.size(), 1u);
-    EXPECT_EQ(run.Reports[2].FilePath, installers[0].string());
-    EXPECT_EQ(installers[0].extension(), ".deb");
-    EXPECT_EQ(OpenerLog(), installers[0].string() + "\n");
-    EXPECT_EQ(quits, 1);
+    const std::filesystem::path package = run.Reports[2].FilePath.value_or("");
+    EXPECT_EQ(package.parent_path(), folder / "cache/velmora/updates");
+    EXPECT_EQ(package.extension(), ".deb");
+
+    const auto installations = packageKit->Installations();
+    ASSERT_EQ(installations.size(), 1u);
+    EXPECT_EQ(installations[0].Files, std::vector<std::string>{package.string()});
+    EXPECT_EQ(installations[0].FileStart, "!<arch>\n") << "the package was there, whole";
+    EXPECT_EQ(installations[0].Flags, 0u);
+    EXPECT_EQ(installations[0].Hints, std::vector<std::string>{"interactive=true"});
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(Installers().empty());
     struct stat info {};
-    ::stat(installers[0].c_str(), &info);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    ::stat(installers[0].parent_path().c_str(), &info);
+    ::stat((folder / "cache/velmora/updates").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(browser->Opened.empty());
 }
@@ -250,17 +268,20 @@ TEST_F(DesktopUpdateServiceTest, WithoutALengthThePercentStaysZeroUntilTheEnd) {
     EXPECT_EQ(run.Reports.back().BytesDownloaded, 0);
 }
 
-TEST_F(DesktopUpdateServiceTest, CancellingKeepsThePartialFileAndOpensNothing) {
+TEST_F(DesktopUpdateServiceTest, CancellingDeletesThePartialPackageAndInstallsNothing) {
     auto service = Make();
+    Announce(*service);
     Runtime::CancellationTokenSource cancel;
     bool cancelled = false;
     Run run;
+    std::size_t partialFiles = 0;
     run.Result = ui.RunUntilComplete(service->DownloadUpdateWithProgressAsync(
         Server().Package("size=400000&chunk=8192&pace=20"),
         [&](const DownloadProgress& progress) {
             run.Reports.push_back(progress);
             if (progress.BytesDownloaded > 0 && !cancelled) {
                 cancelled = true;
+                partialFiles = Installers().size();
                 cancel.Cancel();
             }
         },
@@ -268,27 +289,125 @@ TEST_F(DesktopUpdateServiceTest, CancellingKeepsThePartialFileAndOpensNothing) {
     EXPECT_FALSE(run.Result);
     EXPECT_EQ(run.States().back(), S::Cancelled);
     EXPECT_EQ(run.Reports.back().ErrorMessage, std::string(DesktopUpdateService::CancelledText));
-    const auto installers = Installers();
-    ASSERT_EQ(installers.size(), 1u);
-    EXPECT_GT(std::filesystem::file_size(installers[0]), 0u);
-    EXPECT_LT(std::filesystem::file_size(installers[0]), 400000u);
-    EXPECT_FALSE(std::filesystem::exists(folder / "opener.log"));
+    EXPECT_EQ(partialFiles, 1u) << "the download was under way";
+    EXPECT_TRUE(Installers().empty());
+    EXPECT_TRUE(packageKit->Installations().empty());
     EXPECT_TRUE(browser->Opened.empty());
-    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(restarts, 0);
 }
 
-TEST_F(DesktopUpdateServiceTest, ATamperedPackageIsDeletedAndTheBrowserOpensInstead) {
-    auto service = Make();
-    const std::string address = Server().Package("size=5000&tamper=1");
-    const auto run = Download(*service, address);
-    EXPECT_TRUE(run.Result);
-    EXPECT_EQ(run.States(), (std::vector<S>{S::Downloading, S::Downloading, S::Completed,
-                                            S::OpeningBrowser, S::Completed}));
-    EXPECT_TRUE(Installers().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder / "opener.log"));
-    EXPECT_EQ(browser->Opened, std::vector<std::string>{address});
-    EXPECT_EQ(quits, 0);
-    EXPECT_NE(console.str().find("signature does not verify"), std::string::npos);
+// A package that fails verification is deleted and nothing else is offered: not installed, not
+// opened in the browser. Verification fails for a wrong or missing signature, and for a validly
+// signed package whose own version is not the announced one (an older one replayed) or is not
+// newer than the running client.
+TEST_F(DesktopUpdateServiceTest, AFailedVerificationIsFinal) {
+    struct Case {
+        std::string Query;
+        std::string RunningVersion;
+    };
+    const Case cases[] = {
+        {"size=5000&tamper=1", "1.0.0"},
+        {"size=5000&unsigned=1", "1.0.0"},
+        {"size=5000&packageVersion=0.9.0", "1.0.0"},
+        {"size=5000&packageVersion=9.9.1", "1.0.0"},
+        {"size=5000", "10.0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Query + " running " + c.RunningVersion);
+        browser->Opened.clear();
+        auto service = Make(c.RunningVersion);
+        const auto run = Download(*service, Server().Package(c.Query));
+        EXPECT_FALSE(run.Result);
+        EXPECT_EQ(run.States(),
+                  (std::vector<S>{S::Downloading, S::Downloading, S::Completed, S::Failed}));
+        EXPECT_EQ(run.Reports.back().ErrorMessage, std::string(kNotVerified));
+        EXPECT_TRUE(Installers().empty());
+        EXPECT_TRUE(packageKit->Installations().empty());
+        EXPECT_TRUE(browser->Opened.empty());
+        EXPECT_EQ(restarts, 0);
+    }
+    EXPECT_NE(console.str().find("could not be verified"), std::string::npos);
+}
+
+// An installation the package service could not complete, or that the member did not allow, is
+// said on the banner; the client keeps running and offers nothing else.
+TEST_F(DesktopUpdateServiceTest, AFailedOrRefusedInstallationIsSaidAndTheClientKeepsRunning) {
+    struct Case {
+        PackageKitStandIn::Answer Answer;
+        std::string_view Text;
+    };
+    const Case cases[] = {
+        {PackageKitStandIn::Answer::Fail, DesktopUpdateService::InstallFailedText},
+        {PackageKitStandIn::Answer::Refuse, DesktopUpdateService::InstallRefusedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        packageKit.reset();
+        packageKit = std::make_unique<PackageKitStandIn>(TestBus(), c.Answer);
+        auto service = Make();
+        const auto run = Download(*service, Server().Package("size=5000"));
+        EXPECT_FALSE(run.Result);
+        EXPECT_EQ(run.States(),
+                  (std::vector<S>{S::Downloading, S::Downloading, S::Completed, S::Failed}));
+        EXPECT_EQ(run.Reports.back().ErrorMessage, std::string(c.Text));
+        EXPECT_EQ(packageKit->Installations().size(), 1u);
+        EXPECT_TRUE(Installers().empty());
+        EXPECT_TRUE(browser->Opened.empty());
+        EXPECT_EQ(restarts, 0);
+    }
+}
+
+// Without a package service (none on the bus, or no bus at all) the download address opens in
+// the browser instead.
+TEST_F(DesktopUpdateServiceTest, WithoutAPackageServiceTheBrowserOpensTheDownload) {
+    packageKit.reset();
+    for (const std::string& bus : {TestBus(), std::string("unix:path=/nonexistent/velmora-bus")}) {
+        SCOPED_TRACE(bus);
+        browser->Opened.clear();
+        installerBus = bus;
+        auto service = Make();
+        const std::string address = Server().Package("size=5000");
+        const auto run = Download(*service, address);
+        EXPECT_TRUE(run.Result);
+        EXPECT_EQ(run.States(), (std::vector<S>{S::Downloading, S::Downloading, S::Completed,
+                                                S::OpeningBrowser, S::Completed}));
+        EXPECT_EQ(browser->Opened, std::vector<std::string>{address});
+        EXPECT_TRUE(Installers().empty());
+        EXPECT_EQ(restarts, 0);
+    }
+    EXPECT_NE(console.str().find("package service is not available"), std::string::npos);
+}
+
+// A package larger than allowed is refused when its length is announced (no file is made) and
+// stopped when more arrives than allowed; the partial file goes. The download failed, so the
+// browser is offered, as for any failed download.
+TEST_F(DesktopUpdateServiceTest, APackageAboveItsLimitStopsTheDownloadAndLeavesNothing) {
+    for (const std::string query : {"size=200000", "size=200000&unknownLength=1&chunk=16384"}) {
+        SCOPED_TRACE(query);
+        browser->Opened.clear();
+        auto service = Make("1.0.0", 100000);
+        const auto run = Download(*service, Server().Package(query));
+        const auto states = run.States();
+        EXPECT_EQ(states.back(), S::Completed);
+        EXPECT_EQ(std::count(states.begin(), states.end(), S::OpeningBrowser), 1);
+        for (const auto& report : run.Reports) EXPECT_LE(report.BytesDownloaded, 100000);
+        EXPECT_TRUE(Installers().empty());
+        EXPECT_TRUE(packageKit->Installations().empty());
+        EXPECT_EQ(browser->Opened.size(), 1u);
+    }
+}
+
+TEST_F(DesktopUpdateServiceTest, StalePackagesAreClearedAtStart) {
+    const auto updates = folder / "cache/velmora/updates";
+    WriteFile(updates / "velmora-update-20240101-101010.deb", "partial");
+    WriteFile(updates / "notes.txt", "kept");
+    WriteFile(folder / "elsewhere.deb", "kept");
+    std::filesystem::create_symlink(folder / "elsewhere.deb",
+                                    updates / "velmora-update-20240101-111111.deb");
+    DesktopUpdateService::ClearStaleInstallers(updates);
+    EXPECT_FALSE(std::filesystem::exists(updates / "velmora-update-20240101-101010.deb"));
+    EXPECT_TRUE(std::filesystem::exists(updates / "notes.txt"));
+    EXPECT_EQ(ReadFile(folder / "elsewhere.deb"), "kept");
 }
 
 TEST_F(DesktopUpdateServiceTest, FailedDownloadsFallBackToTheBrowser) {

@@ -51,7 +51,7 @@ TEST_F(ErrorReportingTest, EventsGoToAPrivateLogWithScopeTagsAndExtras) {
     client->SetUser("user-42");
     client->AddBreadcrumb("navigation", "opened chat", ErrorLevel::Info);
     client->CaptureMessage("sync stalled", ErrorLevel::Warning, {{"area", "sync"}},
-                           {{"attempt", "3"}});
+                           {{"attempt", "3"}, {"retried", true}});
     client->CaptureException(std::make_exception_ptr(std::out_of_range("index 7")));
     client->Flush();
 
@@ -61,7 +61,7 @@ TEST_F(ErrorReportingTest, EventsGoToAPrivateLogWithScopeTagsAndExtras) {
     EXPECT_EQ(message.at("level"), "warning");
     EXPECT_EQ(message.at("message"), "sync stalled");
     EXPECT_EQ(message.at("tags"), (boost::json::object{{"area", "sync"}}));
-    EXPECT_EQ(message.at("extra"), (boost::json::object{{"attempt", "3"}}));
+    EXPECT_EQ(message.at("extra"), (boost::json::object{{"attempt", "3"}, {"retried", true}}));
     EXPECT_EQ(message.at("user"), (boost::json::object{{"id", "user-42"}}));
     EXPECT_EQ(message.at("release"), "velmora-desktop@1.0.0");
     EXPECT_EQ(message.at("breadcrumbs").as_array().size(), 1u);

@@ -24,13 +24,21 @@ namespace Velmora::Host::Linux {
 namespace {
 
 // Two file inputs, each filling half of the window: a click anywhere in a half activates it.
-// The page's title tells what reached it.
+// The page's title tells what reached it. Styles come from a sheet: the app's policy refuses
+// style attributes in markup.
 constexpr std::string_view kPage = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>loading</title><script src="chooser.js" defer></script></head>
-<body style="margin:0">
-<input id="image" type="file" accept="image/png" style="position:fixed;left:0;top:0;width:100%;height:50%">
-<input id="files" type="file" multiple style="position:fixed;left:0;top:50%;width:100%;height:50%">
+<html><head><meta charset="utf-8"><title>loading</title><link rel="stylesheet" href="chooser.css">
+<script src="chooser.js" defer></script></head>
+<body>
+<input id="image" type="file" accept="image/png">
+<input id="files" type="file" multiple>
 </body></html>)";
+constexpr std::string_view kSheet = R"(
+body { margin: 0; }
+input { position: fixed; left: 0; width: 100%; height: 50%; }
+#image { top: 0; }
+#files { top: 50%; }
+)";
 constexpr std::string_view kScript = R"(
 for (const input of document.querySelectorAll('input')) {
   input.addEventListener('change', () => {
@@ -56,6 +64,7 @@ protected:
         auto assets = std::make_shared<AssetCatalog>();
         assets->Add("/chooser.html", kPage);
         assets->Add("/chooser.js", kScript);
+        assets->Add("/chooser.css", kSheet);
         AppWebViewOptions options;
         options.Assets = assets;
         options.StartPage = "app://velmora/chooser.html";

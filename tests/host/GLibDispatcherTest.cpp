@@ -8,38 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "MainContextTest.h"
 #include "host/linux/GLibDispatcher.h"
 #include "runtime/tasks/TaskCompletionSource.h"
 
 namespace Velmora::Host::Linux {
 namespace {
 
-// A private main context made the test thread's default, iterated by hand.
-class GLibDispatcherTest : public ::testing::Test {
-protected:
-    GLibDispatcherTest() : context_(g_main_context_new()) {
-        g_main_context_push_thread_default(context_);
-        dispatcher_.emplace();
-    }
-    ~GLibDispatcherTest() override {
-        dispatcher_.reset();
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
-        g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
-    }
-
-    template <class Done>
-    void IterateUntil(Done done) {
-        const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-        while (!done() && g_get_monotonic_time() < deadline)
-            g_main_context_iteration(context_, TRUE);
-        ASSERT_TRUE(done());
-    }
-
-    GMainContext* context_;
-    std::optional<GLibDispatcher> dispatcher_;
-};
+using GLibDispatcherTest = MainContextTest;
 
 TEST_F(GLibDispatcherTest, RunsWorkPostedFromAnyThreadOnItsOwnThreadInOrder) {
     const auto owner = std::this_thread::get_id();

@@ -192,6 +192,18 @@ TEST_F(HostCompositionTest, ConfigurationFallsBackToTwoEntriesOnlyWithoutTheReso
         "Logging": {"LogLevel": {"Default": "Information"}},
         "ApiConfiguration": {"BaseAddress": "https://api.example/"}})"));
 
+    // The page's image origins: none configured (the API's then), a list, or one text.
+    EXPECT_TRUE(HostConfiguration::ImageOrigins(host.Configuration).empty());
+    const std::pair<const char*, std::vector<std::string>> images[] = {
+        {R"({"ContentSecurity": {"ImageOrigins": ["https://a.example/", "https://b.example/"]}})",
+         {"https://a.example/", "https://b.example/"}},
+        {R"({"ContentSecurity": {"ImageOrigins": "https://a.example/"}})", {"https://a.example/"}},
+    };
+    for (const auto& [json, origins] : images) {
+        EXPECT_EQ(HostConfiguration::ImageOrigins(HostConfiguration::Build(json, "")), origins)
+            << json;
+    }
+
     // Both named clients use the server address of the build, never the configuration's.
     auto clients = host.Services->GetRequiredService<Runtime::IHttpClientFactory>();
     EXPECT_EQ(clients->CreateClient(HostComposition::PlainClientName)->BaseAddress(),

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/json.hpp>
 #include <filesystem>
@@ -18,12 +20,20 @@
 #include "host/linux/HostOptions.h"
 #include "host/linux/NavigationPolicy.h"
 #include "host/linux/PermissionPolicy.h"
+#include "host/linux/RestartRequest.h"
 
 namespace Velmora::Host::Linux {
 namespace {
 
 using enum NavigationVerdict;
 using enum NavigationTarget;
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct NavigationCase {
     const char* Uri;
@@ -150,12 +160,24 @@ TEST(BrowserLauncherTest, LaunchesNoMoreOftenThanTheLimit) {
                                         "https://example.org/9"}));
 }
 
-TEST(PermissionPolicyTest, GrantsOnlyTheMicrophoneToTheAppPage) {
-    EXPECT_TRUE(PermissionPolicy::Allows(PermissionKind::Microphone, "app://velmora/chat"));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Microphone, "https://example.org/"));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Microphone, ""));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Camera, "app://velmora/chat"));
-    EXPECT_FALSE(PermissionPolicy::Allows(PermissionKind::Other, "app://velmora/chat"));
+TEST(PermissionPolicyTest, GrantsOnlyTheMicrophoneToTheAppPageWhileARecordingStarts) {
+    const struct {
+        PermissionKind Kind;
+        const char* Page;
+        bool GateOpen;
+        bool Granted;
+    } cases[] = {
+        {PermissionKind::Microphone, "app://velmora/chat", true, true},
+        {PermissionKind::Microphone, "app://velmora/chat", false, false},
+        {PermissionKind::Microphone, "https://example.org/", true, false},
+        {PermissionKind::Microphone, "", true, false},
+        {PermissionKind::Camera, "app://velmora/chat", true, false},
+        {PermissionKind::Other, "app://velmora/chat", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PermissionPolicy::Allows(c.Kind, c.Page, c.GateOpen), c.Granted)
+            << c.Page << " " << c.GateOpen;
+    }
 }
 
 TEST(ContentSecurityPolicyTest, AllowsScriptsFromTheAppAndConnectionsToTheApi) {
@@ -168,16 +190,34 @@ TEST(ContentSecurityPolicyTest, AllowsScriptsFromTheAppAndConnectionsToTheApi) {
     // The host page's <base href="/"> must hold, or in-app links resolve against the page file.
     EXPECT_NE(policy.find("base-uri 'self';"), std::string::npos);
     EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
-    // Inline code is never allowed; only inline style attributes are.
-    EXPECT_EQ(policy.find("'unsafe-inline'"), policy.rfind("'unsafe-inline'"));
-    EXPECT_NE(policy.find("style-src-attr 'unsafe-inline'"), std::string::npos);
+    // No inline code and no inline styles (components' styles go through the CSSOM).
+    EXPECT_EQ(policy.find("'unsafe-inline'"), std::string::npos);
+    EXPECT_NE(policy.find("style-src 'self';"), std::string::npos);
+    // Images only from the app, data:, blob: and the origins that serve them: by default the
+    // API; any https address would let a script send what it read anywhere.
+    EXPECT_NE(policy.find("img-src 'self' data: blob: http://127.0.0.1:5080;"), std::string::npos);
+    EXPECT_EQ(policy.find("https:"), std::string::npos);
 
     EXPECT_NE(ContentSecurityPolicy::ForApiBaseAddress("https://API.example.org/")
                   .find("connect-src 'self' https://api.example.org;"),
               std::string::npos);
     for (const char* bad : {"", "api.example.org", "/api/", "ftp://example.org/", "https://"}) {
         EXPECT_THROW(ContentSecurityPolicy::ForApiBaseAddress(bad), std::invalid_argument) << bad;
+        EXPECT_THROW(ContentSecurityPolicy::ForApiBaseAddress("https://api.example.org/", {bad}),
+                     std::invalid_argument)
+            << bad;
     }
+}
+
+TEST(ContentSecurityPolicyTest, ImagesComeFromTheConfiguredOriginsInsteadOfTheApi) {
+    const auto policy = ContentSecurityPolicy::ForApiBaseAddress(
+        "https://api.example.org/",
+        {"https://images.example.org/uploads/", "https://cdn.example.org:8443",
+         "https://IMAGES.example.org/covers/"});
+    EXPECT_NE(policy.find("img-src 'self' data: blob: https://images.example.org "
+                          "https://cdn.example.org:8443;"),
+              std::string::npos)
+        << policy;
 }
 
 TEST(DownloadPolicyTest, SavesOnlyDataTheAppPageMade) {
@@ -234,6 +274,67 @@ TEST(DownloadTargetTest, NeverReplacesAnExistingFile) {
     std::ofstream(folder / "a (1).pdf") << "x";
     EXPECT_EQ(DownloadTarget::Choose(folder, "a.pdf"), folder / "a (2).pdf");
     std::filesystem::remove_all(folder);
+}
+
+// The name was free when it was chosen, and a file of that name appeared before the save: the
+// save never replaces it, whichever way the file system lets it put the file down, and the
+// download goes under the next free name.
+TEST(DownloadTargetTest, ASaveNeverReplacesAFileThatAppearedAfterTheNameWasChosen) {
+    using Method = DownloadTarget::PlaceMethod;
+    const auto folder = std::filesystem::temp_directory_path() / "velmora-download-race-test";
+    for (const auto method : {Method::RenameNoReplace, Method::HardLink, Method::ExclusiveCopy}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / ".staging");
+        const auto staged = folder / ".staging" / "a.pdf";
+        std::ofstream(staged) << "download";
+        const auto chosen = DownloadTarget::Choose(folder, "a.pdf");
+        ASSERT_EQ(chosen, folder / "a.pdf");
+        std::ofstream(chosen) << "member's file";
+
+        EXPECT_FALSE(DownloadTarget::Place(staged, chosen, method));
+        EXPECT_EQ(ReadAll(chosen), "member's file");
+        EXPECT_TRUE(std::filesystem::exists(staged));
+
+        EXPECT_TRUE(DownloadTarget::Place(staged, folder / "b.pdf", method));
+        EXPECT_EQ(ReadAll(folder / "b.pdf"), "download");
+        EXPECT_FALSE(std::filesystem::exists(staged));
+    }
+    std::ofstream(folder / ".staging" / "a.pdf") << "download";
+    EXPECT_EQ(DownloadTarget::MoveInto(folder / ".staging" / "a.pdf", folder, "a.pdf"),
+              folder / "a (1).pdf");
+    EXPECT_EQ(ReadAll(folder / "a (1).pdf"), "download");
+    EXPECT_EQ(ReadAll(folder / "a.pdf"), "member's file");
+    std::filesystem::remove_all(folder);
+}
+
+// The restart after an installed update replaces the process with the installed program, and only
+// when it was asked for; a program that cannot be started leaves a console line.
+TEST(RestartRequestTest, ReplacesTheProcessOnlyWhenAsked) {
+    struct Case {
+        const char* Program;
+        bool Requested;
+        int ExitCode;  // 0: /bin/true ran; 3: ExecIfRequested returned
+    };
+    const Case cases[] = {
+        {"/bin/true", true, 0}, {"/bin/true", false, 3}, {"/nonexistent", true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Program) + (c.Requested ? " asked" : " not asked"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RestartRequest restart(c.Program);
+            if (c.Requested) restart.Request();
+            std::ostringstream console;
+            restart.ExecIfRequested(console);
+            // 3 when a failed start was written, and only then.
+            ::_exit(console.str().empty() != c.Requested ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.ExitCode);
+    }
 }
 
 TEST(AssetCatalogTest, FindsFilesWithTheirContentTypes) {
@@ -302,7 +403,8 @@ TEST(HostOptionsTest, IgnoresAutomationInABuildWithoutIt) {
     EXPECT_FALSE(options.Automation);
     EXPECT_EQ(options.Remaining,
               (std::vector<std::string>{"/usr/bin/velmora", "--started-at-login"}));
-    EXPECT_TRUE(HostOptions::AutomationBuiltIn) << "test builds have automation built in";
+    EXPECT_EQ(HostOptions::AutomationBuiltIn, VELMORA_TEST_AUTOMATION_OPTION != 0)
+        << "automation is built in exactly when the build's option asks for it";
 }
 
 TEST(AudioTestSourceTest, OnlyBuildsWithAutomationTakeATestSource) {
@@ -323,9 +425,9 @@ TEST(AudioTestSourceTest, OnlyBuildsWithAutomationTakeATestSource) {
     }
 }
 
-// The release preset must not build automation in, neither by itself nor through a preset it
-// inherits from, nor through the option's default.
-TEST(HostOptionsTest, TheReleasePresetLeavesAutomationOut) {
+// The release preset must not turn on an option that only test and development builds may
+// carry, neither by itself nor through a preset it inherits from (unset, each option is off).
+TEST(HostOptionsTest, TheReleasePresetLeavesTheTestOnlyOptionsOff) {
     const char* source = std::getenv("VELMORA_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "CTest sets VELMORA_SOURCE_DIR";
     std::ifstream file(std::filesystem::path(source) / "CMakePresets.json");
@@ -338,20 +440,17 @@ TEST(HostOptionsTest, TheReleasePresetLeavesAutomationOut) {
         }
         throw std::runtime_error("no preset " + std::string(name));
     };
-    std::optional<std::string> automation;
-    std::optional<std::string> buildTests;
-    for (const auto* preset = &find("release"); preset != nullptr;) {
-        const auto& cache = preset->at("cacheVariables").as_object();
-        if (!automation && cache.contains("VELMORA_AUTOMATION")) {
-            automation = cache.at("VELMORA_AUTOMATION").as_string();
+    for (const std::string_view option :
+         {"VELMORA_AUTOMATION", "VELMORA_TRUST_TEST_KEY", "VELMORA_LOOPBACK_UPDATES"}) {
+        std::optional<std::string> value;
+        for (const auto* preset = &find("release"); preset != nullptr && !value;) {
+            const auto& cache = preset->at("cacheVariables").as_object();
+            if (cache.contains(option)) value = cache.at(option).as_string();
+            preset =
+                preset->contains("inherits") ? &find(preset->at("inherits").as_string()) : nullptr;
         }
-        if (!buildTests && cache.contains("VELMORA_BUILD_TESTS")) {
-            buildTests = cache.at("VELMORA_BUILD_TESTS").as_string();
-        }
-        preset = preset->contains("inherits") ? &find(preset->at("inherits").as_string()) : nullptr;
+        EXPECT_EQ(value.value_or("OFF"), "OFF") << option;
     }
-    // Unset, the option follows VELMORA_BUILD_TESTS, whose default is ON.
-    EXPECT_EQ(automation.value_or(buildTests.value_or("ON")), "OFF");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The token store over the real Secret Service. Run by run-with-keyring.sh inside a private
-// D-Bus session: with an unlocked gnome-keyring-daemon (SecretServiceTest), and with none at all
-// (NoSecretServiceTest, --no-keyring).
+// D-Bus session: with an unlocked gnome-keyring-daemon (SecretServiceTest), with one whose login
+// keyring each test locks (LockedKeyringTest; the session has no prompter, so an unlock is
+// refused at once), and with none at all (NoSecretServiceTest, --no-keyring).
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "HostTestSupport.h"
 #include "host/linux/LibsecretKeychain.h"
+#include "host/linux/SecretServicePasswordSource.h"
 #include "host/services/DesktopTokenStorage.h"
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
@@ -74,6 +78,25 @@ protected:
 
 using SecretServiceTest = KeyringTest;
 using NoSecretServiceTest = KeyringTest;
+
+class LockedKeyringTest : public KeyringTest {
+protected:
+    // Locks the login keyring through the Secret Service's own call.
+    static void LockKeyring() {
+        ASSERT_EQ(std::system("gdbus call --session --dest org.freedesktop.secrets "
+                              "--object-path /org/freedesktop/secrets "
+                              "--method org.freedesktop.Secret.Service.Lock "
+                              "\"['/org/freedesktop/secrets/collection/login']\" >/dev/null"),
+                  0);
+    }
+    static bool KeyringLocked() {
+        return std::system(
+                   "gdbus call --session --dest org.freedesktop.secrets "
+                   "--object-path /org/freedesktop/secrets/collection/login "
+                   "--method org.freedesktop.DBus.Properties.Get "
+                   "org.freedesktop.Secret.Collection Locked | grep -q true") == 0;
+    }
+};
 
 TEST_F(SecretServiceTest, TokensAreStoredReadAndClearedInTheKeyring) {
     auto store = NewStore(Keychain());
@@ -147,9 +170,58 @@ TEST_F(NoSecretServiceTest, TheStoreKeepsTheSessionInMemoryOnly) {
     const auto preferences = ReadFile(folder / "preferences.json");
     EXPECT_EQ(preferences.find("-9"), std::string::npos) << preferences;
 
+    // A restart asks the keychain again, and finds it still missing.
     auto restarted = NewStore(Keychain());
-    EXPECT_TRUE(restarted->IsInFallbackMode());
+    EXPECT_FALSE(restarted->IsInFallbackMode());
     EXPECT_EQ(Run(restarted->GetAccessTokenAsync()), std::nullopt);
+    EXPECT_TRUE(restarted->IsInFallbackMode());
+}
+
+// A locked keyring (one per run: the session cannot unlock it again). The token entry is no
+// missing entry: the read fails as unavailable, the store keeps this run's session in memory and
+// says so once, and the entry stays in the keyring for a later run. The saved-password offer
+// finds the website's entry by its attributes alone, without unlocking anything.
+TEST_F(LockedKeyringTest, ALockedKeyringIsUnavailableForTokensYetShowsASavedPassword) {
+    ASSERT_EQ(std::system("printf pw | secret-tool store --label=saved "
+                          "xdg:schema org.epiphany.FormPassword "
+                          "uri https://account.example.org username ann"),
+              0);
+    Run(NewStore(Keychain())->StoreTokensAsync(Session("kept")));
+    LockKeyring();
+    ASSERT_TRUE(KeyringLocked());
+
+    try {
+        Run(Keychain()->GetAsync(DesktopTokenStorage::AccessTokenKey));
+        FAIL() << "a locked entry read as missing";
+    } catch (const KeychainException& error) {
+        EXPECT_EQ(error.Kind(), KeychainErrorKind::Unavailable) << error.what();
+    }
+    // An entry that was never written is still simply missing.
+    EXPECT_EQ(Run(Keychain()->GetAsync("never-written")), std::nullopt);
+
+    auto store = NewStore(Keychain());
+    int notices = 0;
+    auto subscription = store->SessionKeptInMemory().Subscribe([&] { ++notices; });
+    EXPECT_EQ(Run(store->GetAccessTokenAsync()), std::nullopt);
+    EXPECT_TRUE(store->IsInFallbackMode());
+    Run(store->StoreTokensAsync(Session("run")));
+    EXPECT_EQ(Run(store->GetAccessTokenAsync()), "access-run");
+    EXPECT_EQ(notices, 1);
+
+    Linux::SecretServicePasswordSource source;
+    EXPECT_TRUE(Run(source.HasSavedPasswordAsync("https://account.example.org")));
+    EXPECT_FALSE(Run(source.HasSavedPasswordAsync("https://elsewhere.example.org")));
+
+    EXPECT_TRUE(KeyringLocked()) << "nothing unlocked the keyring";
+    EXPECT_EQ(std::system("secret-tool search --all key access_token 2>/dev/null | "
+                          "grep -q access_token"),
+              0)
+        << "the locked entry is still there";
+}
+
+TEST_F(NoSecretServiceTest, NoSavedPasswordWithoutASecretService) {
+    Linux::SecretServicePasswordSource source;
+    EXPECT_FALSE(Run(source.HasSavedPasswordAsync("https://account.example.org")));
 }
 
 }  // namespace

@@ -150,6 +150,29 @@ TEST_F(LinuxAudioRecorderTest, StartingAgainDropsTheRecordingInProgress) {
     EXPECT_TRUE(FilesLeft().empty());
 }
 
+// The device probe and the pipeline's start (up to seconds) leave the UI thread free: the start
+// ends later, and a cancel or stop meanwhile leaves nothing recording.
+TEST_F(LinuxAudioRecorderTest, TheStartRunsOffTheCallingThreadAndACancelMeanwhileWins) {
+    auto start = recorder->StartAsync();
+    EXPECT_FALSE(start.IsCompleted()) << "the start waited on the calling thread";
+    Run(start);
+    EXPECT_EQ(FilesLeft().size(), 1U);
+    Run(recorder->CancelAsync());
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while starting" : "cancelled while starting");
+        auto overtaken = recorder->StartAsync();
+        if (stop) {
+            EXPECT_FALSE(Run(recorder->StopAsync()).has_value());
+        } else {
+            Run(recorder->CancelAsync());
+        }
+        Run(overtaken);
+        EXPECT_TRUE(FilesLeft().empty());
+        EXPECT_FALSE(Run(recorder->StopAsync()).has_value());
+    }
+}
+
 TEST_F(LinuxAudioRecorderTest, AStartThatCannotRecordFailsAndLeavesNothing) {
     // The folder's place is taken by a file, so no recording file can be made.
     fs::create_directories(folder.parent_path());

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +26,28 @@ using Testing::ReadFile;
 using Testing::TempFolder;
 using Testing::WriteFile;
 
+// A status icon that a test shows and hides as a status-icon host would.
+struct FakeStatusIcon : Linux::IStatusIcon {
+    explicit FakeStatusIcon(Actions actions) : Do(std::move(actions)) {}
+    bool IsShown() const override { return Shown; }
+    Runtime::Event<>& ShownChanged() override { return Changed; }
+    void SetShown(bool shown) {
+        Shown = shown;
+        Changed.Raise();
+    }
+    Actions Do;
+    bool Shown = false;
+    Runtime::Event<> Changed;
+};
+
 struct TrayRig {
+    // The icon the service made, if any.
+    std::shared_ptr<FakeStatusIcon> Icon;
+    std::function<std::shared_ptr<Linux::IStatusIcon>(Linux::IStatusIcon::Actions)> MakeIcon =
+        [this](Linux::IStatusIcon::Actions actions) {
+            Icon = std::make_shared<FakeStatusIcon>(std::move(actions));
+            return Icon;
+        };
     TempFolder folder;
     Runtime::RunLoopDispatcher ui;
     std::shared_ptr<Linux::PreferencesFile> preferences =
@@ -38,7 +62,9 @@ struct TrayRig {
                                             .Program = "/opt/velmora dir/velmora",
                                             .ApplicationName = "Velmora",
                                             .CommandLine = std::move(commandLine),
-                                            .UiDispatcher = &ui});
+                                            .UiDispatcher = &ui,
+                                            .MakeStatusIcon = MakeIcon,
+                                            .Text = {}});
         ui.RunUntilComplete(service->FirstRunRegistration());
         return service;
     }
@@ -78,7 +104,9 @@ TEST(LinuxSystemTrayServiceTest, AFirstRunRegistrationOutlivingTheServiceFinishe
                                             .Program = "/opt/velmora/velmora",
                                             .ApplicationName = "Velmora",
                                             .CommandLine = {"/opt/velmora/velmora"},
-                                            .UiDispatcher = &rig.ui});
+                                            .UiDispatcher = &rig.ui,
+                                            .MakeStatusIcon = {},
+                                            .Text = {}});
         registration = service.FirstRunRegistration();
     }
     rig.ui.RunUntilComplete(registration);
@@ -155,6 +183,27 @@ TEST(LinuxSystemTrayServiceTest, AnEntrySwitchedOffWithHiddenDoesNotCount) {
     EXPECT_TRUE(service->IsStartWithWindowsEnabled());
 }
 
+// The entry is read as the session reads it: a key file, spaces around '=' allowed, localized keys
+// apart, GNOME's own switch honoured, and a file that is no key file starts nothing.
+TEST(AutostartEntryTest, IsEnabledReadsTheEntryAsTheSessionDoes) {
+    TempFolder folder;
+    const auto path = folder / "velmora.desktop";
+    const std::pair<const char*, bool> cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=velmora\n", true},
+        {"[Desktop Entry]\nExec=velmora\nHidden = true\n", false},
+        {"[Desktop Entry]\nExec=velmora\nHidden=false\n", true},
+        {"[Desktop Entry]\nExec=velmora\nHidden[de]=true\n", true},
+        {"[Desktop Entry]\nExec=velmora\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=velmora\nX-GNOME-Autostart-enabled = true\n", true},
+        {"# written by hand\n[Desktop Entry]\nExec=velmora\n\n[Other]\nHidden=true\n", true},
+        {"not a key file\n", false},
+    };
+    for (const auto& [contents, enabled] : cases) {
+        WriteFile(path, contents);
+        EXPECT_EQ(AutostartEntry(path).IsEnabled(), enabled) << contents;
+    }
+}
+
 TEST(AutostartEntryTest, ExecQuotesWhatTheSessionWouldOtherwiseSplitOrExpand) {
     struct Case {
         std::string Program;
@@ -227,6 +276,68 @@ TEST(LinuxSystemTrayServiceTest, InitializeWithoutAWindowKeepsNoneForGood) {
     service->HideToTray();
     rig.ui.RunUntilIdle();
     EXPECT_TRUE(window->Visible);
+}
+
+// A start at login hides the window only once a status-icon host shows the icon, so the member
+// can bring it back; the wait is bounded, and without an icon the window stays.
+TEST(LinuxSystemTrayServiceTest, AStartAtLoginHidesTheWindowOnlyOnceTheIconIsShown) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* Name;
+        bool WithIcon;
+        std::optional<std::chrono::milliseconds> ShownAt;
+        bool Hidden;
+    };
+    const Case cases[] = {
+        {"host already there", true, 0ms, true},   {"host comes later", true, 5s, true},
+        {"host comes too late", true, 31s, false}, {"no host", true, std::nullopt, false},
+        {"no icon", false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        TrayRig rig;
+        rig.ui.UseManualClock();
+        if (!c.WithIcon) rig.MakeIcon = {};
+        rig.preferences->Set(std::string(LinuxSystemTrayService::FirstRunKey), "true");
+        auto service = rig.Start({"/opt/velmora/velmora", "--started-at-login"});
+        auto window = std::make_shared<Shared::Testing::FakeWindowServices>();
+        service->Initialize(window);
+        EXPECT_EQ(rig.Icon != nullptr, c.WithIcon) << c.Name;
+        service->HideAtLoginOnceTheIconIsShown(500ms, 30s);
+        if (c.ShownAt == 0ms) rig.Icon->SetShown(true);
+        rig.ui.AdvanceTime(400ms);
+        rig.ui.RunUntilIdle();
+        EXPECT_TRUE(window->Visible) << c.Name << ": not before the delay";
+        if (c.ShownAt && *c.ShownAt > 0ms) {
+            rig.ui.AdvanceTime(*c.ShownAt - 400ms);
+            rig.ui.RunUntilIdle();
+            rig.Icon->SetShown(true);
+        }
+        rig.ui.AdvanceTime(40s);
+        rig.ui.RunUntilIdle();
+        EXPECT_EQ(!window->Visible, c.Hidden) << c.Name;
+        EXPECT_EQ(service->IsStatusIconShown(), c.ShownAt.has_value()) << c.Name;
+    }
+}
+
+TEST(LinuxSystemTrayServiceTest, TheIconShowsHidesAndQuitsAndClickingTogglesTheWindow) {
+    TrayRig rig;
+    rig.preferences->Set(std::string(LinuxSystemTrayService::FirstRunKey), "true");
+    auto service = rig.Start();
+    auto window = std::make_shared<Shared::Testing::FakeWindowServices>();
+    EXPECT_EQ(rig.Icon, nullptr) << "no icon before the window is kept";
+    service->Initialize(window);
+    ASSERT_NE(rig.Icon, nullptr);
+    const auto& act = rig.Icon->Do;
+    act.Hide();
+    rig.ui.RunUntilIdle();
+    EXPECT_FALSE(window->Visible);
+    EXPECT_FALSE(act.IsWindowVisible());
+    act.Show();
+    rig.ui.RunUntilIdle();
+    EXPECT_TRUE(window->Visible);
+    act.Quit();
+    rig.ui.RunUntilIdle();
+    EXPECT_TRUE(window->QuitRequested);
 }
 
 }  // namespace

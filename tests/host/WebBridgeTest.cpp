@@ -3,10 +3,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "HostTestSupport.h"
 #include "host/linux/IPagePort.h"
+#include "host/linux/ThemeHandlers.h"
 #include "host/linux/WebBridge.h"
 #include "host/linux/WebViewRendererTransport.h"
 #include "runtime/tasks/TaskCompletionSource.h"
+#include "web/Names.h"
 
 namespace Velmora::Host::Linux {
 namespace {
@@ -169,6 +172,28 @@ TEST_F(WebBridgeTest, ALostPageEndsTheSessionAndDropsItsQueue) {
     Connect();  // a page that says hello twice was replaced without the host noticing
     EXPECT_EQ(reasons.size(), 2u);
     EXPECT_TRUE(bridge.IsConnected());
+}
+
+TEST_F(WebBridgeTest, ThePagesThemeFunctionsReadKeepAndMoveTheThemeInTheHost) {
+    Testing::TempFolder folder;
+    auto theme = std::make_shared<DisplayTheme>(
+        std::make_shared<PreferencesFile>(folder / "preferences.json"));
+    ThemeHandlers::Add(bridge, theme);
+    Connect();
+    const auto ask = [&](std::string_view kind, std::string_view payload) {
+        return Ask(std::string(kind) + "\n" + std::string(payload));
+    };
+    using namespace Names::BridgeKinds;
+    EXPECT_EQ(ask(ReadTheme, "").Value, "null");
+    EXPECT_EQ(ask(MoveTheme, R"("dark")").Value, R"("dark")") << "the page's theme moves";
+    EXPECT_EQ(ask(ApplyTheme, R"("light")").Value, "null");
+    EXPECT_EQ(ask(ReadTheme, "").Value, R"("light")");
+    EXPECT_EQ(ask(MoveTheme, R"("dark")").Value, R"("light")") << "once only";
+    EXPECT_FALSE(theme->IsDark());
+    for (const char* refused : {R"("purple")", "42", "", R"(["dark"])"}) {
+        EXPECT_TRUE(ask(ApplyTheme, refused).Error) << refused;
+    }
+    EXPECT_EQ(ask(ReadTheme, "").Value, R"("light")");
 }
 
 }  // namespace

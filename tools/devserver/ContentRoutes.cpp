@@ -13,9 +13,10 @@
 #include "shared/models/resources/ResourceDTO.h"
 #include "shared/services/ApiRoutes.h"
 
-// The resource library: the resource list (content/resources.json), the documents built by
-// SamplePdf from content/documents.json, and the external address of a resource. A document id
-// from LargeDocumentIdBase on is made on the fly with (id - base) MiB of padding, for benchmarks.
+// The resource library: the resource list (content/resources.json), the cover images
+// (content/covers), the documents built by SamplePdf from content/documents.json, and the external
+// address of a resource. A document id from LargeDocumentIdBase on is made on the fly with
+// (id - base) MiB of padding, for benchmarks.
 namespace Velmora::DevServer {
 
 namespace {
@@ -76,15 +77,41 @@ std::optional<std::string> BuildDocument(const SampleData& data, int id) {
     return std::nullopt;
 }
 
+// A cover kept here is listed at the address the client reached the server by (the server
+// listens on a port of the test's choosing), as an image element asks for it: without a token.
+std::vector<ResourceDTO> WithCoverAddresses(std::vector<ResourceDTO> resources,
+                                            const httplib::Request& request) {
+    for (auto& resource : resources) {
+        if (resource.CoverImageUrl.starts_with('/')) {
+            resource.CoverImageUrl =
+                "http://" + request.get_header_value("Host") + resource.CoverImageUrl;
+        }
+    }
+    return resources;
+}
+
 void AddContentRoutes(RouteContext& context) {
     const auto auth = DevAuth::For(context);
     const SampleData& data = context.Data;
 
     auth->MountAuthorized(
         ApiRoutes::ContentGetAllResources,
-        [&data](const DevUser&, const httplib::Request&, httplib::Response& response) {
-            JsonAnswer::Write(response, ReadList<ResourceDTO>(data, "content/resources.json"));
+        [&data](const DevUser&, const httplib::Request& request, httplib::Response& response) {
+            JsonAnswer::Write(
+                response,
+                WithCoverAddresses(ReadList<ResourceDTO>(data, "content/resources.json"), request));
         });
+
+    context.Server.Get(R"(/covers/(\d+)\.svg)", [&data](const httplib::Request& request,
+                                                        httplib::Response& response) {
+        const auto cover =
+            data.ReadText("content/covers/" + std::string(request.matches[1]) + ".svg");
+        if (!cover) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*cover, "image/svg+xml");
+    });
 
     auth->MountAuthorized(
         ApiRoutes::ContentGetContent,

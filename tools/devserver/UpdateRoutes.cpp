@@ -15,13 +15,17 @@
 #include "devserver/JsonAnswer.h"
 #include "devserver/RouteArea.h"
 #include "devserver/SampleData.h"
+#include "devserver/SamplePackage.h"
 #include "shared/services/ApiRoutes.h"
 #include "shared/services/UpdateCheckResult.h"
 
-// The version check and the installer downloads: a sample package made on the fly and its
+// The version check and the installer downloads: a sample Debian package made on the fly (its
+// control data names the version in its file name, velmora_<version>_amd64.deb) and its
 // detached Ed25519 signature made with the test key. With --test-control the download takes
 // query values that shape it: size (bytes), chunk (bytes per piece), pace (ms between pieces),
-// unknownLength=1 (no Content-Length), tamper=1 (one byte of the package changed after signing).
+// unknownLength=1 (no Content-Length), tamper=1 (one byte of the package changed after signing),
+// unsigned=1 (no signature), packageVersion (the version its control data names instead, signed
+// all the same).
 namespace Velmora::DevServer {
 
 namespace {
@@ -31,11 +35,13 @@ constexpr std::size_t kMaxPackageSize = 64 * 1024 * 1024;
 constexpr std::string_view kSignatureSuffix = ".sig";
 
 struct PackageShape {
+    std::string Version;
     std::size_t Size = kDefaultPackageSize;
     std::size_t Chunk = 64 * 1024;
     std::chrono::milliseconds Pace{0};
     bool UnknownLength = false;
     bool Tamper = false;
+    bool Unsigned = false;
 };
 
 std::size_t Number(const httplib::Request& request, const char* name, std::size_t fallback) {
@@ -47,23 +53,36 @@ std::size_t Number(const httplib::Request& request, const char* name, std::size_
     }
 }
 
-PackageShape ShapeOf(const httplib::Request& request, bool testControl) {
+// The version in a package's file name (velmora_<version>_amd64.deb[.sig]).
+std::string VersionOf(std::string name) {
+    constexpr std::string_view kPrefix = "velmora_";
+    constexpr std::string_view kSuffix = "_amd64.deb";
+    if (name.ends_with(kSignatureSuffix)) name.resize(name.size() - kSignatureSuffix.size());
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix) ||
+        name.size() <= kPrefix.size() + kSuffix.size()) {
+        return "0";
+    }
+    return name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+}
+
+PackageShape ShapeOf(const httplib::Request& request, const std::string& name, bool testControl) {
     PackageShape shape;
+    shape.Version = VersionOf(name);
     if (!testControl) return shape;
+    if (request.has_param("packageVersion")) {
+        shape.Version = request.get_param_value("packageVersion");
+    }
     shape.Size = std::min(Number(request, "size", shape.Size), kMaxPackageSize);
     shape.Chunk = std::max<std::size_t>(1, Number(request, "chunk", shape.Chunk));
     shape.Pace = std::chrono::milliseconds(Number(request, "pace", 0));
     shape.UnknownLength = request.get_param_value("unknownLength") == "1";
     shape.Tamper = request.get_param_value("tamper") == "1";
+    shape.Unsigned = request.get_param_value("unsigned") == "1";
     return shape;
 }
 
-std::string PackageBytes(std::size_t size) {
-    static constexpr std::string_view kPattern = "VELMORA TEST PACKAGE 0123456789\n";
-    std::string bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) bytes += kPattern.substr(0, size - bytes.size());
-    return bytes;
+std::string PackageBytes(const PackageShape& shape) {
+    return SamplePackage::Build(shape.Version, shape.Size);
 }
 
 class TestSigner {
@@ -99,7 +118,7 @@ private:
 };
 
 void ServePackage(const PackageShape& shape, httplib::Response& response) {
-    auto bytes = std::make_shared<std::string>(PackageBytes(shape.Size));
+    auto bytes = std::make_shared<std::string>(PackageBytes(shape));
     if (shape.Tamper && !bytes->empty()) (*bytes)[bytes->size() / 2] ^= 0x01;
     auto provider = [bytes, shape](std::size_t offset, httplib::DataSink& sink) {
         if (offset > 0 && shape.Pace.count() > 0) std::this_thread::sleep_for(shape.Pace);
@@ -151,21 +170,21 @@ void AddUpdateRoutes(RouteContext& context) {
             JsonAnswer::Write(response, result);
         });
 
-    context.Server.Get(R"(/downloads/([A-Za-z0-9._-]+))", [signer, testControl](
-                                                              const httplib::Request& request,
-                                                              httplib::Response& response) {
-        const std::string name = request.matches[1];
-        const auto shape = ShapeOf(request, testControl);
-        if (!name.ends_with(kSignatureSuffix)) {
-            ServePackage(shape, response);
-            return;
-        }
-        if (!signer->IsUsable()) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(signer->Sign(PackageBytes(shape.Size)), "application/octet-stream");
-    });
+    context.Server.Get(
+        R"(/downloads/([A-Za-z0-9._-]+))",
+        [signer, testControl](const httplib::Request& request, httplib::Response& response) {
+            const std::string name = request.matches[1];
+            const auto shape = ShapeOf(request, name, testControl);
+            if (!name.ends_with(kSignatureSuffix)) {
+                ServePackage(shape, response);
+                return;
+            }
+            if (!signer->IsUsable() || shape.Unsigned) {
+                response.status = 404;
+                return;
+            }
+            response.set_content(signer->Sign(PackageBytes(shape)), "application/octet-stream");
+        });
 }
 
 const RouteArea kUpdateRoutes("updates", AddUpdateRoutes);

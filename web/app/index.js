@@ -8,10 +8,30 @@ import * as pages from './pages/index.js';
 import * as shell from './shell/index.js';
 
 export const NAMESPACE = 'velmora';
-export const Areas = Object.freeze({ shell, chat, answers, library, pages });
 
-// Connects the modules to the host and defines window.velmora (once; not writable).
+// Each area's exports as a frozen object, its functions frozen too (nothing can be hung on one,
+// such as an own `apply`); the objects they export are frozen by their modules.
+function frozenArea(module) {
+  const area = {};
+  for (const [name, value] of Object.entries(module)) {
+    if (typeof value === 'function') Object.freeze(value);
+    area[name] = value;
+  }
+  return Object.freeze(area);
+}
+
+export const Areas = Object.freeze({
+  shell: frozenArea(shell),
+  chat: frozenArea(chat),
+  answers: frozenArea(answers),
+  library: frozenArea(library),
+  pages: frozenArea(pages),
+});
+
+// Connects the modules to the host and defines window.velmora once, for good: neither the
+// namespace nor anything below it can be replaced by a script that runs later (which would then
+// receive the calls the host makes, the answer stream's token among them).
 export function installPageModules(bridge, global = globalThis) {
   setHostBridge(bridge);
-  Object.defineProperty(global, NAMESPACE, { value: Areas, configurable: true });
+  Object.defineProperty(global, NAMESPACE, { value: Areas, configurable: false, writable: false, enumerable: false });
 }

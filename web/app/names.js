@@ -1,7 +1,7 @@
 // The names the page and the C++ side share, read from the one table both build from
 // (web/names.json; C++ reads it as Velmora::Names::<Group>::<Name> from web/Names.h).
 //
-//   nameOf('ScriptFunctions', 'OpenExternal')  -> 'velmora.shell.openExternal'
+//   nameOf('ScriptFunctions', 'ShowDialog')  -> 'velmora.shell.showDialog'
 //
 // An unknown group or name throws, so a misspelt name fails at once instead of reading
 // undefined.
@@ -20,7 +20,7 @@ export function nameOf(group, name) {
   return value;
 }
 
-// Resolves a dotted script function name ("velmora.shell.openExternal") from `global`; the
+// Resolves a dotted script function name ("velmora.shell.showDialog") from `global`; the
 // function, or undefined.
 export function resolveFunction(global, dottedName) {
   let value = global;

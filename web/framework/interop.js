@@ -1,5 +1,12 @@
 import { FrameworkFunctionPrefix, ImportIdentifier, InteropMessage, ResultKind, Tag } from './interopProtocol.js';
 
+// The globals that handle the arguments of C++ calls (a token among them, for the answer stream)
+// are taken when the module loads, so a script that replaces one later does not see them.
+const isArray = Array.isArray;
+const promiseAll = Promise.all.bind(Promise);
+const entriesOf = Object.entries;
+const applyFunction = Reflect.apply;
+
 // The page side of script interop, on the renderer's message channel (see startRenderer):
 // C++ calls functions of the page by dotted identifier and the page calls methods of C++ objects
 // through the callback references it receives.
@@ -104,7 +111,7 @@ class Interop {
   async call({ id, f: identifier, a: args = [], t: target = 0, r: resultKind = ResultKind.Value }) {
     let reply;
     try {
-      const values = await Promise.all(args.map((arg) => this.revive(arg)));
+      const values = await promiseAll(args.map((arg) => this.revive(arg)));
       const result = await this.invoke(identifier, target, values);
       reply = { k: InteropMessage.CallDone, id, ok: true, v: this.resultOf(result, resultKind) };
       JSON.stringify(reply); // a result that cannot cross fails the call, not the channel
@@ -132,7 +139,7 @@ class Interop {
     }
     const fn = owner?.[path[path.length - 1]];
     if (typeof fn !== 'function') throw new Error(`Could not find '${identifier}': it is not a function.`);
-    return fn.apply(owner, args);
+    return applyFunction(fn, owner, args);
   }
 
   resultOf(result, resultKind) {
@@ -148,7 +155,7 @@ class Interop {
 
   // Turns the tagged values of C++ arguments into the objects they stand for.
   async revive(value) {
-    if (Array.isArray(value)) return Promise.all(value.map((item) => this.revive(item)));
+    if (isArray(value)) return promiseAll(value.map((item) => this.revive(item)));
     if (value === null || typeof value !== 'object') return value;
     if (Tag.Element in value) {
       const element = this.renderer.applier.getNode(value[Tag.Element]);
@@ -162,7 +169,7 @@ class Interop {
     }
     if (Tag.Binary in value) return new Uint8Array(await this.fetchBinary(value[Tag.Binary], value.length));
     const revived = {};
-    for (const [key, item] of Object.entries(value)) revived[key] = await this.revive(item);
+    for (const [key, item] of entriesOf(value)) revived[key] = await this.revive(item);
     return revived;
   }
 

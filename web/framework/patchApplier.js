@@ -3,6 +3,7 @@ import { AttributeAppendHook, NodeKind, Op } from './protocol.js';
 const SVG_NAMESPACE = 'http://www.w3.org/2000/svg';
 const nodeIdKey = Symbol('velmora.nodeId');
 const handlersKey = Symbol('velmora.handlers');
+const styleTextKey = Symbol('velmora.styleText');
 
 // The handlers the renderer attached to an element: Map of event type -> {id, flags}.
 export function handlersOf(element) {
@@ -58,11 +59,11 @@ export class PatchApplier {
         case Op.SetAttribute: {
           const element = this.require(next());
           const name = next();
-          element.setAttribute(name, next());
+          setAttribute(element, name, next());
           break;
         }
         case Op.RemoveAttribute:
-          this.require(next()).removeAttribute(next());
+          removeAttribute(this.require(next()), next());
           break;
         case Op.AppendAttribute: {
           const element = this.require(next());
@@ -133,7 +134,7 @@ export class PatchApplier {
           : this.document.createElement(tag);
         this.register(id, [element]);
         if (attributes) {
-          for (let i = 0; i < attributes.length; i += 2) element.setAttribute(attributes[i], attributes[i + 1]);
+          for (let i = 0; i < attributes.length; i += 2) setAttribute(element, attributes[i], attributes[i + 1]);
         }
         if (children) for (const child of children) this.create(child, element, element);
         if (handlers) {
@@ -254,11 +255,29 @@ function detach(nodes) {
   for (const node of nodes) node.remove();
 }
 
+// A component's style attribute is applied through the CSSOM: the page's content-security policy
+// refuses inline style attributes, and governs only markup and setAttribute, not the CSSOM. The
+// text as sent is kept for appends (the CSSOM writes its own form of it back).
+function setAttribute(element, name, value) {
+  if (name === 'style' && element.style) {
+    element[styleTextKey] = value;
+    element.style.cssText = value;
+    return;
+  }
+  element.setAttribute(name, value);
+}
+
+function removeAttribute(element, name) {
+  if (name === 'style') delete element[styleTextKey];
+  element.removeAttribute(name);
+}
+
 // An element that keeps a growing value itself takes the piece; any other gets the whole value
 // set again.
 function appendToAttribute(element, name, suffix) {
   if (element[AttributeAppendHook]?.(name, suffix) === true) return;
-  element.setAttribute(name, (element.getAttribute(name) ?? '') + suffix);
+  const current = name === 'style' && element.style ? element[styleTextKey] : element.getAttribute(name);
+  setAttribute(element, name, (current ?? '') + suffix);
 }
 
 function setProperty(element, name, value) {

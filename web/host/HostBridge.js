@@ -24,9 +24,12 @@ export class HostBridge {
     if (!endpoint) throw new Error('The page is not running inside the Velmora window.');
     this.#endpoint = endpoint;
     this.#onListenerError = onListenerError;
+    // For good: a script that replaced the receiver would read every message of the host,
+    // script calls with their arguments (the answer stream's token among them) included.
     Object.defineProperty(global, PAGE_RECEIVER, {
-      value: Object.freeze({ receive: (session, messages) => this.#receive(session, messages) }),
-      configurable: true,
+      value: Object.freeze({ receive: Object.freeze((session, messages) => this.#receive(session, messages)) }),
+      configurable: false,
+      writable: false,
     });
   }
 

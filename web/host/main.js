@@ -2,6 +2,7 @@
 // to the C++ host through the bridge.
 import { installPageModules } from '../app/index.js';
 import { nameOf } from '../app/names.js';
+import { moveStoredTheme } from '../app/shell/theme.js';
 import { startInterop, startNavigation, startRenderer } from '../framework/index.js';
 import { HostBridge } from './HostBridge.js';
 
@@ -28,6 +29,11 @@ async function start() {
   startInterop({ renderer });
   startNavigation({ renderer });
   await bridge.connect();
+  // After the first screen's frame: the first read of the page's local storage waits for
+  // WebKit's storage process.
+  requestAnimationFrame(() => setTimeout(() => {
+    moveStoredTheme().catch((error) => console.error('Velmora: the stored theme could not be moved', error));
+  }, 0));
 }
 
 start().catch((error) => console.error('Velmora: the page could not connect to the host', error));

@@ -25,12 +25,23 @@ public:
         const auto* invoker = methods_.Find(method);
         if (!invoker)
             return Fail<std::invalid_argument>("No invokable method named '" + method + "'");
-        return (*invoker)(*target, arguments);
+        auto result = (*invoker)(*target, arguments);
+        if (result.IsCompleted()) return result;
+        return KeepAliveUntilDone(std::move(target), std::move(result));
     }
 
     std::shared_ptr<T> Value() const { return target_.lock(); }
 
 private:
+    // A method that awaits runs on its object after the call returned: the object stays until
+    // the method ends, whatever happens to its other owners meanwhile.
+    static Runtime::Task<boost::json::value> KeepAliveUntilDone(
+        std::shared_ptr<T> target, Runtime::Task<boost::json::value> result) {
+        auto value = co_await std::move(result);
+        target.reset();
+        co_return value;
+    }
+
     template <class E>
     static Runtime::Task<boost::json::value> Fail(const std::string& message) {
         return Runtime::FromException<boost::json::value>(std::make_exception_ptr(E(message)));
@@ -46,7 +57,8 @@ private:
 // through: `ref.invokeMethodAsync("Name", ...args)` in the page runs the method T names in its
 // static DescribeInvokables(InvokableMethods<T>&). A failure of the method rejects the page's
 // promise with its message. The object is held weakly: once it is gone, or the reference is
-// disposed, the page's calls fail. Copies share the reference.
+// disposed, the page's calls fail; a call that has begun keeps the object until its method ends.
+// Copies share the reference.
 template <class T>
 class CallbackReference {
 public:

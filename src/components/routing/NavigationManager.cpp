@@ -157,6 +157,7 @@ void NavigationManager::NavigateToCore(const std::string& absoluteUri,
 void NavigationManager::CommitLocation(std::string absoluteUri, bool isNavigationIntercepted,
                                        std::optional<std::string> historyEntryState) {
     uri_ = std::move(absoluteUri);
+    ++locationCount_;
     locationChanged_.Raise(
         LocationChangedEventArgs{uri_, isNavigationIntercepted, std::move(historyEntryState)});
 }

@@ -65,6 +65,9 @@ public:
     void NavigateTo(std::string_view uri, NavigationOptions options);
 
     Runtime::Event<const LocationChangedEventArgs&>& LocationChanged() { return locationChanged_; }
+    // Counts the addresses committed so far, the same address followed again included: a
+    // component tells a followed link from a render of its parent by it.
+    std::uint64_t LocationCount() const { return locationCount_; }
 
     // The handler runs before every navigation inside the application until the subscription
     // ends (keep it as a member of the owner).
@@ -114,6 +117,7 @@ private:
     mutable std::mutex handlersMutex_;
     std::vector<std::shared_ptr<HandlerEntry>> handlers_;
     std::uint64_t navigationId_ = 0;
+    std::uint64_t locationCount_ = 0;
     std::optional<Runtime::CancellationTokenSource> pendingNavigation_;
     std::vector<HistoryEntry> history_;
 };

@@ -90,7 +90,7 @@ void Routes::OnInitialized() {
     if (pending && !pending->empty()) {
         startDeepLink_ = *pending;
         DataTransferService->SetPendingDeepLinkUrl(std::nullopt);
-        Runtime::FireAndForget(FollowStartDeepLinkAsync(), "following a deep link");
+        RunDetached([this] { return FollowStartDeepLinkAsync(); }, "following a deep link");
     }
 }
 

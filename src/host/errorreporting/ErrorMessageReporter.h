@@ -14,7 +14,7 @@ public:
     explicit ErrorMessageReporter(std::shared_ptr<ErrorReportingClient> client)
         : client_(std::move(client)) {}
 
-    void CaptureMessage(std::string message, Level level, Fields tags, Fields extras) override {
+    void CaptureMessage(std::string message, Level level, Fields tags, Extras extras) override {
         client_->CaptureMessage(std::move(message),
                                 level == Level::Warning ? ErrorLevel::Warning : ErrorLevel::Info,
                                 std::move(tags), std::move(extras));

@@ -48,6 +48,20 @@ boost::json::object ToJson(const ErrorReportingClient::Fields& fields) {
     return object;
 }
 
+boost::json::object ToJson(const ErrorReportingClient::Extras& extras) {
+    boost::json::object object;
+    for (const auto& [key, value] : extras) {
+        if (SecretScrubber::NamesSecret(key)) {
+            object[key] = std::string(SecretScrubber::Redacted);
+        } else if (const bool* flag = std::get_if<bool>(&value)) {
+            object[key] = *flag;
+        } else {
+            object[key] = SecretScrubber::Scrub(std::get<std::string>(value));
+        }
+    }
+    return object;
+}
+
 void WriteAll(int file, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -96,12 +110,12 @@ void ErrorReportingClient::AddBreadcrumb(std::string category, std::string messa
 }
 
 void ErrorReportingClient::CaptureMessage(std::string message, ErrorLevel level, Fields tags,
-                                          Fields extras) {
+                                          Extras extras) {
     Capture(level, {}, std::move(message), nullptr, std::move(tags), std::move(extras));
 }
 
 void ErrorReportingClient::CaptureException(std::exception_ptr exception, Fields tags,
-                                            Fields extras) {
+                                            Extras extras) {
     Capture(ErrorLevel::Error, {}, {}, std::move(exception), std::move(tags), std::move(extras));
 }
 
@@ -111,7 +125,7 @@ void ErrorReportingClient::CaptureEvent(ErrorLevel level, std::string category, 
 }
 
 void ErrorReportingClient::Capture(ErrorLevel level, std::string category, std::string message,
-                                   std::exception_ptr exception, Fields tags, Fields extras) {
+                                   std::exception_ptr exception, Fields tags, Extras extras) {
     try {
         if (!Sampled()) return;
         boost::json::object event;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "host/errorreporting/ErrorLevel.h"
 #include "host/errorreporting/ErrorReportingOptions.h"
@@ -27,6 +28,9 @@ namespace Velmora::Host::ErrorReporting {
 class ErrorReportingClient {
 public:
     using Fields = std::map<std::string, std::string>;
+    // An extra is a text or a boolean, written as that JSON type.
+    using ExtraValue = std::variant<std::string, bool>;
+    using Extras = std::map<std::string, ExtraValue>;
     static constexpr std::size_t MaxBreadcrumbs = 100;
 
     // `transport` may be null (local log only); it is used only when options.Endpoint is set.
@@ -44,8 +48,8 @@ public:
 
     void AddBreadcrumb(std::string category, std::string message, ErrorLevel level);
     void CaptureMessage(std::string message, ErrorLevel level, Fields tags = {},
-                        Fields extras = {});
-    void CaptureException(std::exception_ptr exception, Fields tags = {}, Fields extras = {});
+                        Extras extras = {});
+    void CaptureException(std::exception_ptr exception, Fields tags = {}, Extras extras = {});
     // As CaptureException, with the message and category of a log entry.
     void CaptureEvent(ErrorLevel level, std::string category, std::string message,
                       std::exception_ptr exception);
@@ -63,7 +67,7 @@ private:
     struct EventText;
 
     void Capture(ErrorLevel level, std::string category, std::string message,
-                 std::exception_ptr exception, Fields tags, Fields extras);
+                 std::exception_ptr exception, Fields tags, Extras extras);
     bool Sampled() const;
     void Enqueue(std::function<void()> work);
     void Work();

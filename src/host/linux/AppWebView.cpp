@@ -8,14 +8,13 @@
 #include "host/linux/ContentSecurityPolicy.h"
 #include "host/linux/IPagePort.h"
 #include "host/linux/NavigationPolicy.h"
-#include "host/linux/OpenExternalHandler.h"
 #include "host/linux/PermissionPolicy.h"
+#include "host/linux/ThemeHandlers.h"
 #include "host/linux/UriParts.h"
 #include "host/linux/native/FileChooserDialog.h"
 #include "host/linux/native/NativeAccess.h"
 #include "host/linux/native/WebKitEnvironment.h"
 #include "host/linux/native/WebKitNavigation.h"
-#include "web/Names.h"
 
 namespace Velmora::Host::Linux {
 
@@ -29,6 +28,17 @@ std::string CorsPatternFor(const std::string& apiBaseAddress) {
     // Patterns name scheme and host; one with a port never matches.
     const auto parts = UriParts::Parse(apiBaseAddress);
     return parts->Scheme + "://" + parts->Host + "/*";
+}
+
+void EnableFeature(WebKitSettings* settings, const char* identifier) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
 }
 
 PermissionKind KindOf(WebKitPermissionRequest* request) {
@@ -53,10 +63,12 @@ struct AppWebView::Impl : IPagePort {
     // Replies are made in a context of our own: the one of an incoming message belongs to WebKit
     // and may be gone by the time an asynchronous reply is ready.
     JSCContext* ReplyContext = nullptr;
+    Runtime::EventSubscription MicrophoneClosed;
     guint TickId = 0;
     guint IdleFlushId = 0;
     int QuickRestarts = 0;
     std::chrono::steady_clock::time_point LastRestart{};
+    Runtime::EventSubscription ThemeChanged;
 
     Impl(AppWebView& owner, AppWebViewOptions options) : Owner(owner), Options(std::move(options)) {
         if (!Options.BinaryData) {
@@ -66,6 +78,8 @@ struct AppWebView::Impl : IPagePort {
 
     void Create();
     void InstallFirstPaintStamp();
+    void FollowTheme();
+    void ApplyBackground();
     void Destroy();
 
     // IPagePort
@@ -91,8 +105,10 @@ struct AppWebView::Impl : IPagePort {
 void AppWebView::Impl::Create() {
     WebKitEnvironment& environment = WebKitEnvironment::Instance();
     WebKitWebContext* context = environment.Context();
-    environment.ServeApp({Options.Assets, Options.BinaryData,
-                          ContentSecurityPolicy::ForApiBaseAddress(Options.ApiBaseAddress)});
+    environment.ServeApp(
+        {Options.Assets, Options.BinaryData,
+         ContentSecurityPolicy::ForApiBaseAddress(Options.ApiBaseAddress, Options.ImageOrigins),
+         Options.Theme});
     if (!Options.DownloadFolder.empty()) environment.SetDownloadFolder(Options.DownloadFolder);
 
     ReplyContext = jsc_context_new();
@@ -118,6 +134,9 @@ void AppWebView::Impl::Create() {
     webkit_settings_set_enable_mediasource(settings, TRUE);
     if (Options.Automation && Options.MockCaptureDevices) {
         webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+        // WebKit grants its generated devices without asking unless told to ask: the tests
+        // must see the host's permission decision as a real microphone would meet it.
+        EnableFeature(settings, "MockCaptureDevicesPrompt");
     }
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -150,16 +169,18 @@ void AppWebView::Impl::Create() {
                      nullptr);
     g_signal_connect(View, "permission-request",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request,
-                                    gpointer) -> gboolean {
+                                    gpointer self) -> gboolean {
                          const gchar* uri = webkit_web_view_get_uri(view);
-                         if (PermissionPolicy::Allows(KindOf(request), uri ? uri : "")) {
+                         const auto& microphone = static_cast<Impl*>(self)->Options.Microphone;
+                         if (PermissionPolicy::Allows(KindOf(request), uri ? uri : "",
+                                                      microphone && microphone->IsOpen())) {
                              webkit_permission_request_allow(request);
                          } else {
                              webkit_permission_request_deny(request);
                          }
                          return TRUE;
                      }),
-                     nullptr);
+                     this);
     g_signal_connect(View, "run-file-chooser",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitFileChooserRequest* request,
                                     gpointer) -> gboolean {
@@ -200,8 +221,30 @@ void AppWebView::Impl::Create() {
                      this);
     environment.AddAppView(View);
     if (Options.Automation) environment.EnableAutomation(View);
-    Bridge.SetHandler(std::string(Names::BridgeKinds::OpenExternal),
-                      OpenExternalHandler::Create(Options.Launcher));
+    if (Options.Theme) FollowTheme();
+    if (Options.Microphone) {
+        // The recording the gate was opened for is over: whatever the page still captures ends,
+        // and the engine forgets the grant it would otherwise reuse for the page's next request.
+        MicrophoneClosed = Options.Microphone->Closed.Subscribe([this] {
+            if (View != nullptr) {
+                webkit_web_view_set_microphone_capture_state(View, WEBKIT_MEDIA_CAPTURE_STATE_NONE);
+            }
+        });
+    }
+}
+
+// The view's background is the theme's from before the first load on, so that nothing light
+// shows before the page paints in a dark theme (the page is served with the theme as well).
+void AppWebView::Impl::FollowTheme() {
+    ApplyBackground();
+    ThemeChanged = Options.Theme->Changed.Subscribe([this] { ApplyBackground(); });
+    ThemeHandlers::Add(Bridge, Options.Theme);
+}
+
+void AppWebView::Impl::ApplyBackground() {
+    GdkRGBA color{};
+    const std::string text(Options.Theme->BackgroundColor());
+    if (gdk_rgba_parse(&color, text.c_str())) webkit_web_view_set_background_color(View, &color);
 }
 
 // The page's reports come from a script world of their own: the page's scripts cannot reach the
@@ -232,6 +275,8 @@ void AppWebView::Impl::InstallFirstPaintStamp() {
 
 void AppWebView::Impl::Destroy() {
     if (View == nullptr) return;
+    ThemeChanged.Reset();
+    MicrophoneClosed.Reset();
     CancelFrame();
     WebKitEnvironment::Instance().ForgetAutomationView(View);
     WebKitEnvironment::Instance().ForgetAppView(View);

@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/interop/BinaryDataRegistry.h"
 #include "host/linux/AppAddresses.h"
 #include "host/linux/AssetCatalog.h"
 #include "host/linux/BrowserLauncher.h"
+#include "host/linux/DisplayTheme.h"
 #include "host/linux/FirstPaintStamp.h"
+#include "host/linux/MicrophoneGate.h"
 #include "host/linux/WebBridge.h"
 #include "runtime/tasks/Event.h"
 
@@ -20,11 +23,15 @@ struct AppWebViewOptions {
     std::string StartPage = std::string(AppAddresses::StartPage);
     // The API origin is the only other origin the page may connect to.
     std::string ApiBaseAddress;
+    // The origins the page may load images from besides the app (none: the API origin).
+    std::vector<std::string> ImageOrigins;
     // Binary data handed to the page, served from the app's scheme; a new registry when empty.
     std::shared_ptr<Components::BinaryDataRegistry> BinaryData;
     // Opens https links and new-window requests of the page (shared by every view, for one
     // limit on launches).
     std::shared_ptr<BrowserLauncher> Launcher;
+    // Open while the page may be granted the microphone (none: never).
+    std::shared_ptr<MicrophoneGate> Microphone;
     // The view can be driven by WebKitWebDriver (--automation).
     bool Automation = false;
     // The page's microphone and camera are WebKit's generated capture devices (with Automation
@@ -36,6 +43,9 @@ struct AppWebViewOptions {
     std::filesystem::path DownloadFolder;
     // The start-up stamps the page reports (docs/performance.md); none when empty.
     std::shared_ptr<FirstPaintStamp> Stamp;
+    // The member's display theme: the page is served with it, the view's background follows it
+    // and the page's theme functions keep it. Without one the page keeps no theme.
+    std::shared_ptr<DisplayTheme> Theme;
 };
 
 // The web view that shows the app's page: served from the app's scheme under a strict

@@ -50,7 +50,7 @@ void AssetCatalog::AddAll(std::span<const std::pair<std::string_view, std::strin
 }
 
 std::optional<AssetCatalog::Asset> AssetCatalog::Find(std::string_view path) const {
-    if (path == "/") path = "/index.html";
+    if (path == "/") path = HostPagePath;
     const auto found = files_.find(path);
     if (found == files_.end()) return std::nullopt;
     return Asset{found->second, ContentTypeFor(path)};
@@ -60,7 +60,7 @@ std::optional<AssetCatalog::Asset> AssetCatalog::FindOrHostPage(std::string_view
     if (auto asset = Find(path)) return asset;
     const auto lastSegment = path.substr(path.rfind('/') + 1);
     if (lastSegment.find('.') != std::string_view::npos) return std::nullopt;
-    return Find("/index.html");
+    return Find(HostPagePath);
 }
 
 std::string_view AssetCatalog::ContentTypeFor(std::string_view path) {

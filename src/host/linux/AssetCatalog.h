@@ -21,7 +21,10 @@ public:
     void Add(std::string path, std::string_view content);
     void AddAll(std::span<const std::pair<std::string_view, std::string_view>> files);
 
-    // "/" stands for "/index.html".
+    // The page the app's routes are served with.
+    static constexpr std::string_view HostPagePath = "/index.html";
+
+    // "/" stands for the host page.
     std::optional<Asset> Find(std::string_view path) const;
     // As Find, but an address of the app's routes (a path whose last segment has no file
     // extension, "/chat/42") gives the host page, so that a page loaded afresh at a route works.

@@ -1,6 +1,7 @@
 #include "host/linux/AutostartEntry.h"
 
-#include <fstream>
+#include <glib.h>
+
 #include <stdexcept>
 #include <system_error>
 
@@ -12,7 +13,10 @@ namespace Velmora::Host::Linux {
 namespace {
 
 constexpr std::string_view kDesktopEntryGroup = "[Desktop Entry]";
-constexpr std::string_view kHiddenTrue = "Hidden=true";
+constexpr const char* kDesktopEntryGroupName = "Desktop Entry";
+constexpr const char* kHiddenKey = "Hidden";
+// GNOME's session (and others that follow it) starts nothing whose entry sets this to false.
+constexpr const char* kGnomeEnabledKey = "X-GNOME-Autostart-enabled";
 // Characters an Exec argument may hold without quotes.
 constexpr std::string_view kPlainCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-./=+:,@";
@@ -63,17 +67,26 @@ AutostartEntry::AutostartEntry(std::filesystem::path file) : file_(std::move(fil
 bool AutostartEntry::IsEnabled() const {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file_, error)) return false;
-    std::ifstream in(file_);
-    if (!in) return false;
-    bool inMainGroup = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.front() == '[') {
-            inMainGroup = line == kDesktopEntryGroup;
-        } else if (inMainGroup && line == kHiddenTrue) {
-            return false;
-        }
+    // GLib's key file reader is the one the session's autostart uses: spaces around '=', comments
+    // and localized keys ("Hidden[de]") are read as the session reads them.
+    GKeyFile* entry = g_key_file_new();
+    bool enabled = false;
+    if (g_key_file_load_from_file(entry, file_.c_str(), G_KEY_FILE_NONE, nullptr) &&
+        g_key_file_has_group(entry, kDesktopEntryGroupName)) {
+        const auto flag = [entry](const char* key, bool absent) {
+            GError* failure = nullptr;
+            const gboolean value =
+                g_key_file_get_boolean(entry, kDesktopEntryGroupName, key, &failure);
+            if (failure != nullptr) {
+                g_error_free(failure);
+                return absent;
+            }
+            return value != FALSE;
+        };
+        enabled = !flag(kHiddenKey, false) && flag(kGnomeEnabledKey, true);
     }
-    return true;
+    g_key_file_free(entry);
+    return enabled;
 }
 
 std::string AutostartEntry::ExecValue(const std::filesystem::path& program,

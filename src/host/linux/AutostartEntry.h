@@ -19,7 +19,8 @@ public:
 
     const std::filesystem::path& Path() const { return file_; }
 
-    // The entry exists and is not switched off with Hidden=true. Never throws.
+    // The entry exists as a key file with a desktop entry that is switched off neither with
+    // Hidden=true nor with X-GNOME-Autostart-enabled=false. Never throws.
     bool IsEnabled() const;
     // Writes the entry through the atomic writer. Throws std::invalid_argument for a name or
     // argument with a control character, std::system_error when the file cannot be written.

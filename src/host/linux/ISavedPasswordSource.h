@@ -13,8 +13,10 @@ class ISavedPasswordSource {
 public:
     virtual ~ISavedPasswordSource() = default;
 
-    // Whether the store answers at all.
-    virtual bool IsAvailable() = 0;
+    // Whether the store holds a password saved for the website at `origin`, found by its
+    // attributes alone: nothing is unlocked, nothing prompts, no secret is read. False when the
+    // store does not answer. Runs off the calling thread.
+    virtual Runtime::Task<bool> HasSavedPasswordAsync(std::string origin) = 0;
     // The credentials saved for the website at `origin` ("https://account.example.org"), in the
     // store's order. Fails when the store cannot be read.
     virtual Runtime::Task<std::vector<Shared::Services::SavedCredential>> FindForOriginAsync(

@@ -11,6 +11,7 @@
 #include <memory>
 #include <system_error>
 
+#include "host/linux/DebianPackage.h"
 #include "runtime/io/XdgFolders.h"
 
 namespace Velmora::Host::Linux {
@@ -83,22 +84,44 @@ void InstallerFile::Flush() {
     if (::fsync(fd_) != 0) ThrowErrno("flushing " + path_.string());
 }
 
+// The whole file mapped for reading, while the path still names it; empty when it cannot be.
+class InstallerFile::Mapping {
+public:
+    Mapping(int fd, const std::filesystem::path& path) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_size <= 0 || !SameFile(fd, path)) return;
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data == MAP_FAILED) return;
+        bytes_ = {static_cast<const std::uint8_t*>(data), size};
+    }
+    ~Mapping() {
+        if (!bytes_.empty()) ::munmap(const_cast<std::uint8_t*>(bytes_.data()), bytes_.size());
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+    std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
 bool InstallerFile::IsSignedBy(std::string_view signature,
                                const std::vector<std::string_view>& keys) const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || info.st_size <= 0 || !SameFile(fd_, path_)) return false;
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (data == MAP_FAILED) return false;
-    bool trusted = false;
+    const Mapping mapping(fd_, path_);
+    const auto bytes = mapping.Bytes();
+    if (bytes.empty()) return false;
     for (const auto key : keys) {
-        if (!key.empty() && Verifies(key, signature, data, size)) {
-            trusted = true;
-            break;
-        }
+        if (!key.empty() && Verifies(key, signature, bytes.data(), bytes.size())) return true;
     }
-    ::munmap(data, size);
-    return trusted;
+    return false;
+}
+
+std::optional<std::string> InstallerFile::ControlField(std::string_view field) const {
+    const Mapping mapping(fd_, path_);
+    if (mapping.Bytes().empty()) return std::nullopt;
+    return DebianPackage::ControlField(mapping.Bytes(), field);
 }
 
 void InstallerFile::Delete() {

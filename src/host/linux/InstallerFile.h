@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,10 +35,16 @@ public:
     // public keys, and the path still names this very file.
     bool IsSignedBy(std::string_view signature, const std::vector<std::string_view>& keys) const;
 
+    // A field of the package's control data ("Version"), read from the file without running
+    // anything of it; none when the file is no readable package or lacks the field.
+    std::optional<std::string> ControlField(std::string_view field) const;
+
     // Removes the file from the folder.
     void Delete();
 
 private:
+    class Mapping;
+
     std::filesystem::path path_;
     int fd_ = -1;
 };

@@ -100,6 +100,32 @@ void RequireSessionBus() {
     g_object_unref(bus);
 }
 
+// Whether the keyring holds an entry under these attributes that is locked. A lookup answers
+// nothing both for a missing entry and for one whose collection stayed locked (the unlock prompt
+// was dismissed or could not be shown): a search by attributes, which unlocks nothing, tells the
+// two apart.
+bool HasLockedEntry(const std::string& service, const std::string& key) {
+    GError* error = nullptr;
+    SecretService* secrets = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (secrets == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    GHashTable* attributes =
+        secret_attributes_build(Schema(), "service", service.c_str(), "key", key.c_str(), nullptr);
+    GList* items = secret_service_search_sync(secrets, Schema(), attributes, SECRET_SEARCH_ALL,
+                                              nullptr, &error);
+    bool locked = false;
+    for (GList* entry = items; entry != nullptr; entry = entry->next) {
+        locked = locked || secret_item_get_locked(static_cast<SecretItem*>(entry->data)) != FALSE;
+    }
+    g_list_free_full(items, g_object_unref);
+    g_hash_table_unref(attributes);
+    g_object_unref(secrets);
+    g_clear_error(&error);
+    return locked;
+}
+
 }  // namespace
 
 LibsecretKeychain::LibsecretKeychain(std::string serviceName)
@@ -113,7 +139,13 @@ Runtime::Task<std::optional<std::string>> LibsecretKeychain::GetAsync(std::strin
             gchar* value = secret_password_lookup_sync(
                 Schema(), nullptr, &error, "service", service.c_str(), "key", key.c_str(), nullptr);
             if (error != nullptr) Throw(error, "reading from the keychain");
-            if (value == nullptr) return std::nullopt;
+            if (value == nullptr) {
+                if (HasLockedEntry(service, key)) {
+                    throw KeychainException(KeychainErrorKind::Unavailable,
+                                            "reading from the keychain: the keyring is locked");
+                }
+                return std::nullopt;
+            }
             std::string result(value);
             secret_password_free(value);
             return result;

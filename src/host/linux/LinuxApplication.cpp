@@ -58,6 +58,14 @@ void LinuxApplication::Quit() {
     g_application_quit(G_APPLICATION(impl_->Application));
 }
 
+void LinuxApplication::SendNotification(const std::string& id, const std::string& title,
+                                        const std::string& body) {
+    GNotification* notification = g_notification_new(title.c_str());
+    g_notification_set_body(notification, body.c_str());
+    g_application_send_notification(G_APPLICATION(impl_->Application), id.c_str(), notification);
+    g_object_unref(notification);
+}
+
 Runtime::Dispatcher& LinuxApplication::UiDispatcher() {
     return impl_->Dispatcher;
 }

@@ -40,6 +40,10 @@ public:
 
     void Quit();
 
+    // A desktop notification (the session's notification service shows it, or nothing when it
+    // has none); one with the same id replaces an earlier one. From `start` or later.
+    void SendNotification(const std::string& id, const std::string& title, const std::string& body);
+
     Runtime::Dispatcher& UiDispatcher();
 
 private:

@@ -175,6 +175,42 @@ private:
     std::unique_ptr<GstElement, Unref> pipeline_;
 };
 
+struct LinuxAudioRecorder::StartedRecording {
+    std::shared_ptr<Pipeline> Recording;
+    std::filesystem::path File;
+};
+
+// What one recorder records with: shared with a start running on the thread pool.
+struct LinuxAudioRecorder::State {
+    State(std::ostream& console, Options options)
+        : Console(console), Settings(std::move(options)) {}
+
+    std::filesystem::path Folder() const {
+        return Settings.Folder.empty() ? Runtime::XdgFolders::RuntimeDir() / FolderName
+                                       : Settings.Folder;
+    }
+
+    // Ends the recording in progress, if any, and deletes its file; a start still running is
+    // dropped when it ends.
+    void Discard() noexcept {
+        ++Generation;
+        try {
+            Recording.reset();
+        } catch (const std::exception& error) {
+            Console << "Could not cancel the recording: " << error.what() << std::endl;
+        }
+        if (File) DeleteQuietly(*File);
+        File.reset();
+    }
+
+    std::ostream& Console;
+    Options Settings;
+    std::shared_ptr<Pipeline> Recording;
+    std::optional<std::filesystem::path> File;
+    // Counts the starts, stops and cancels: a start applies only while it is the latest.
+    std::uint64_t Generation = 0;
+};
+
 // Blocking: waits for the muxer to finish, reads the file and deletes it, whatever happened.
 LinuxAudioRecorder::FinishedRecording LinuxAudioRecorder::FinishRecording(
     std::shared_ptr<Pipeline> pipeline, const std::filesystem::path& path) {
@@ -190,13 +226,34 @@ LinuxAudioRecorder::FinishedRecording LinuxAudioRecorder::FinishRecording(
     return finished;
 }
 
+// Blocking: probes for a capture device, makes the private file and starts the pipeline; leaves
+// nothing behind when it fails.
+LinuxAudioRecorder::StartedRecording LinuxAudioRecorder::StartRecording(
+    Source source, const std::filesystem::path& folder) {
+    if (!InitGStreamer()) throw std::runtime_error("GStreamer could not be initialised");
+    if (source == Source::Microphone && !HasCaptureDevice()) {
+        throw MicrophoneAccessException(PermissionRefusedText);
+    }
+    StartedRecording started;
+    started.File = CreatePrivateFile(folder);
+    try {
+        started.Recording = std::make_shared<Pipeline>(source, started.File);
+        started.Recording->Play();
+    } catch (...) {
+        started.Recording.reset();
+        DeleteQuietly(started.File);
+        throw;
+    }
+    return started;
+}
+
 LinuxAudioRecorder::LinuxAudioRecorder(std::ostream& console) : LinuxAudioRecorder(console, {}) {}
 
 LinuxAudioRecorder::LinuxAudioRecorder(std::ostream& console, Options options)
-    : console_(console), options_(std::move(options)) {}
+    : state_(std::make_shared<State>(console, std::move(options))) {}
 
 LinuxAudioRecorder::~LinuxAudioRecorder() {
-    Discard();
+    state_->Discard();
 }
 
 bool LinuxAudioRecorder::IsAvailable() const {
@@ -204,41 +261,42 @@ bool LinuxAudioRecorder::IsAvailable() const {
 }
 
 std::filesystem::path LinuxAudioRecorder::RecordingFolder() const {
-    return options_.Folder.empty() ? Runtime::XdgFolders::RuntimeDir() / FolderName
-                                   : options_.Folder;
+    return state_->Folder();
 }
 
 Runtime::Task<> LinuxAudioRecorder::StartAsync() {
-    try {
-        Start();
-    } catch (...) {
-        return Runtime::FromException<void>(std::current_exception());
-    }
-    return Runtime::CompletedTask();
+    return StartAsync(state_);
 }
 
-void LinuxAudioRecorder::Start() {
+Runtime::Task<> LinuxAudioRecorder::StartAsync(std::shared_ptr<State> state) {
     // A recording still running is dropped: one recording at a time.
-    Discard();
+    state->Discard();
+    const std::uint64_t generation = state->Generation;
+    // The task is made in a statement of its own: a lambda temporary inside the awaited
+    // expression is destroyed twice by this compiler's coroutines.
+    auto starting = Runtime::ThreadPool::Shared().RunAsync(
+        [source = state->Settings.AudioSource, folder = state->Folder()] {
+            return StartRecording(source, folder);
+        });
+    StartedRecording started;
     try {
-        if (!InitGStreamer()) throw std::runtime_error("GStreamer could not be initialised");
-        if (options_.AudioSource == Source::Microphone && !HasCaptureDevice()) {
-            throw MicrophoneAccessException(PermissionRefusedText);
-        }
-        filePath_ = CreatePrivateFile();
-        auto pipeline = std::make_unique<Pipeline>(options_.AudioSource, *filePath_);
-        pipeline->Play();
-        pipeline_ = std::move(pipeline);
-        console_ << "Recording started" << std::endl;
+        started = co_await starting;
     } catch (const std::exception& error) {
-        console_ << "Could not start the recording: " << error.what() << std::endl;
-        Discard();
+        state->Console << "Could not start the recording: " << error.what() << std::endl;
         throw;
     }
+    if (generation != state->Generation) {
+        // Overtaken by a cancel, a stop or another start: this recording is not wanted.
+        started.Recording.reset();
+        DeleteQuietly(started.File);
+        co_return;
+    }
+    state->Recording = std::move(started.Recording);
+    state->File = std::move(started.File);
+    state->Console << "Recording started" << std::endl;
 }
 
-std::filesystem::path LinuxAudioRecorder::CreatePrivateFile() const {
-    const auto folder = RecordingFolder();
+std::filesystem::path LinuxAudioRecorder::CreatePrivateFile(const std::filesystem::path& folder) {
     Runtime::XdgFolders::EnsurePrivateFolder(folder);
     // A folder made beforehand by someone else (the runtime folder may be the shared temporary
     // one) is not used.
@@ -258,10 +316,12 @@ std::filesystem::path LinuxAudioRecorder::CreatePrivateFile() const {
 }
 
 Runtime::Task<std::optional<NativeRecordingResult>> LinuxAudioRecorder::StopAsync() {
-    if (!pipeline_ || !filePath_) co_return std::nullopt;
-    std::shared_ptr<Pipeline> pipeline = std::move(pipeline_);
-    std::filesystem::path path = *filePath_;
-    filePath_.reset();
+    const auto state = state_;
+    ++state->Generation;  // a start still running is not wanted any more
+    if (!state->Recording || !state->File) co_return std::nullopt;
+    std::shared_ptr<Pipeline> pipeline = std::move(state->Recording);
+    std::filesystem::path path = *state->File;
+    state->File.reset();
 
     // The task is made in a statement of its own: a lambda temporary inside the awaited
     // expression is destroyed twice by this compiler's coroutines.
@@ -269,30 +329,20 @@ Runtime::Task<std::optional<NativeRecordingResult>> LinuxAudioRecorder::StopAsyn
         [pipeline, path] { return FinishRecording(pipeline, path); });
     auto finished = co_await finishing;
     if (!finished.Error.empty()) {
-        console_ << "Could not stop the recording: " << finished.Error << std::endl;
+        state->Console << "Could not stop the recording: " << finished.Error << std::endl;
     }
     if (!finished.Bytes) co_return std::nullopt;
 
-    console_ << "Recording stopped: " << finished.Bytes->size() << " bytes" << std::endl;
+    state->Console << "Recording stopped: " << finished.Bytes->size() << " bytes" << std::endl;
     NativeRecordingResult result;
     result.AudioData = std::move(*finished.Bytes);
     co_return result;
 }
 
 Runtime::Task<> LinuxAudioRecorder::CancelAsync() {
-    Discard();
-    console_ << "Recording cancelled" << std::endl;
+    state_->Discard();
+    state_->Console << "Recording cancelled" << std::endl;
     return Runtime::CompletedTask();
-}
-
-void LinuxAudioRecorder::Discard() noexcept {
-    try {
-        pipeline_.reset();
-    } catch (const std::exception& error) {
-        console_ << "Could not cancel the recording: " << error.what() << std::endl;
-    }
-    if (filePath_) DeleteQuietly(*filePath_);
-    filePath_.reset();
 }
 
 }  // namespace Velmora::Host::Linux

@@ -11,7 +11,9 @@ namespace Velmora::Host::Linux {
 
 // Records one spoken question at a time from the microphone through GStreamer, as AAC in MP4
 // (44.1 kHz, mono), into a private file that is deleted whatever happens to the recording.
-// Diagnostics are plain lines on the console. Driven from one thread at a time.
+// Diagnostics are plain lines on the console. Driven from one thread at a time (the UI thread);
+// what blocks (the capture device probe, the pipeline's start and end, up to seconds each) runs
+// on the thread pool. A start that a cancel, a stop or another start overtook is dropped.
 class LinuxAudioRecorder final : public UI::Shared::Services::INativeAudioRecorder {
 public:
     enum class Source {
@@ -47,18 +49,17 @@ public:
 private:
     class Pipeline;
     struct FinishedRecording;
+    struct StartedRecording;
+    struct State;
 
     static FinishedRecording FinishRecording(std::shared_ptr<Pipeline> pipeline,
                                              const std::filesystem::path& path);
+    static StartedRecording StartRecording(Source source, const std::filesystem::path& folder);
+    static std::filesystem::path CreatePrivateFile(const std::filesystem::path& folder);
+    // The start runs on the recorder's state, which outlives the recorder while a start runs.
+    static Runtime::Task<> StartAsync(std::shared_ptr<State> state);
 
-    void Start();
-    void Discard() noexcept;
-    std::filesystem::path CreatePrivateFile() const;
-
-    std::ostream& console_;
-    Options options_;
-    std::unique_ptr<Pipeline> pipeline_;
-    std::optional<std::filesystem::path> filePath_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace Velmora::Host::Linux

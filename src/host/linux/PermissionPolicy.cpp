@@ -4,8 +4,10 @@
 
 namespace Velmora::Host::Linux {
 
-bool PermissionPolicy::Allows(PermissionKind kind, std::string_view pageUri) {
-    return kind == PermissionKind::Microphone && NavigationPolicy::IsAppAddress(pageUri);
+bool PermissionPolicy::Allows(PermissionKind kind, std::string_view pageUri,
+                              bool microphoneGateOpen) {
+    return kind == PermissionKind::Microphone && microphoneGateOpen &&
+           NavigationPolicy::IsAppAddress(pageUri);
 }
 
 }  // namespace Velmora::Host::Linux

@@ -29,10 +29,22 @@ CredentialPickerService::CredentialPickerService(
     std::shared_ptr<Linux::ICredentialChooser> chooser, std::string accountWebsiteOrigin)
     : source_(std::move(source)),
       chooser_(std::move(chooser)),
-      origin_(std::move(accountWebsiteOrigin)) {}
+      origin_(std::move(accountWebsiteOrigin)) {
+    availabilityChecked_ = CheckAvailabilityAsync();
+}
+
+Runtime::Task<> CredentialPickerService::CheckAvailabilityAsync() {
+    bool found = false;
+    try {
+        found = co_await source_->HasSavedPasswordAsync(origin_);
+    } catch (...) {
+        // A store that cannot be asked offers nothing.
+    }
+    available_.store(found);
+}
 
 bool CredentialPickerService::IsSupported() const {
-    return source_->IsAvailable();
+    return available_.load();
 }
 
 Runtime::Task<bool> CredentialPickerService::TrySaveCredentialAsync(std::string, std::string,

@@ -38,7 +38,7 @@ bool HasText(const std::optional<std::string>& value) {
 }
 
 constexpr std::string_view kKeychainUnavailable =
-    "The keychain is unavailable for {Key}; tokens are kept in memory only from now on";
+    "The keychain is unavailable for {Key}; tokens are kept in memory for this run";
 
 }  // namespace
 
@@ -49,14 +49,8 @@ DesktopTokenStorage::DesktopTokenStorage(
     : keychain_(std::move(keychain)),
       preferences_(std::move(preferences)),
       logger_(std::move(logger)) {
-    const auto stored = preferences_->Get(FallbackSwitchKey).value_or(FallbackOff);
-    if (stored == FallbackOn) {
-        fallback_ = true;
-        if (logger_) {
-            logger_->LogInformation(
-                "The keychain was unavailable before; tokens are kept in memory only");
-        }
-    }
+    // Older versions kept the fallback for good; each run now tries the keychain again.
+    if (preferences_->Get(FallbackSwitchKey)) preferences_->Remove(FallbackSwitchKey);
 }
 
 Runtime::Task<std::optional<std::string>> DesktopTokenStorage::GetAccessTokenAsync() {
@@ -182,6 +176,10 @@ std::optional<std::string> DesktopTokenStorage::ReadFallback(const std::string& 
 void DesktopTokenStorage::WriteFallback(const std::string& key, std::string value) {
     sessionValues_[key] = std::move(value);
     preferences_->Remove(key);
+    if (!toldKeptInMemory_) {
+        toldKeptInMemory_ = true;
+        sessionKeptInMemory_.Raise();
+    }
 }
 
 void DesktopTokenStorage::RemoveFallback(const std::string& key) {
@@ -197,7 +195,6 @@ std::optional<std::string> DesktopTokenStorage::LegacyEntry(const std::string& k
 
 void DesktopTokenStorage::EnterFallbackMode() {
     fallback_ = true;
-    preferences_->Set(FallbackSwitchKey, FallbackOn);
 }
 
 }  // namespace Velmora::Host::Services

@@ -9,6 +9,7 @@
 #include "host/linux/PreferencesFile.h"
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/AsyncSemaphore.h"
+#include "runtime/tasks/Event.h"
 #include "shared/services/IKeychain.h"
 #include "shared/services/ITokenStorage.h"
 
@@ -16,12 +17,14 @@ namespace Velmora::Host::Services {
 
 // The session's access token, refresh token and user id in the user's keychain.
 //
-// When the keychain turns out to be unavailable (no session bus, no Secret Service, a dismissed
-// unlock), the store moves into a fallback mode for good and remembers that in the preferences:
-// from then on it keeps the tokens in memory only, so the member signs in again after a restart.
-// Nothing is ever written in the clear. A plain entry an older version left in the preferences
-// under a token's key (a legacy entry) is moved into memory when read and deleted from the
-// preferences at once.
+// When the keychain turns out to be unavailable (no session bus, no Secret Service, a locked
+// keyring or a dismissed unlock), the store moves into a fallback mode for the rest of the run:
+// it keeps the tokens in memory only, so the member signs in again after a restart, and the next
+// start tries the keychain again. The first session kept in memory raises SessionKeptInMemory,
+// once per run, so the member can be told why. Nothing is ever written in the clear. The switch
+// an older version persisted (FallbackSwitchKey) is removed at start and otherwise ignored.
+// A plain entry an older version left in the preferences under a token's key (a legacy entry) is
+// moved into memory when read and deleted from the preferences at once.
 //
 // One instance serves the process (registered as a singleton); it runs its public operations one
 // at a time under its own asynchronous lock, each from its first step to its last, keychain waits
@@ -34,7 +37,6 @@ public:
     static constexpr const char* UserIdKey = "user_id";
     static constexpr const char* FallbackSwitchKey = "token_store_fallback";
     static constexpr const char* FallbackOn = "on";
-    static constexpr const char* FallbackOff = "off";
     static constexpr int RemoveAttempts = 3;
 
     // `logger` may be null (nothing is logged then).
@@ -50,6 +52,8 @@ public:
     Runtime::Task<> ClearTokensAsync() override;
 
     bool IsInFallbackMode() const { return fallback_; }
+    // Raised once per run, when the first token is kept in memory instead of the keychain.
+    Runtime::Event<>& SessionKeptInMemory() { return sessionKeptInMemory_; }
 
 private:
     Runtime::Task<std::optional<std::string>> ReadLockedAsync(std::string key);
@@ -75,6 +79,8 @@ private:
     std::atomic<bool> fallback_{false};
     // The tokens of the fallback mode; never written anywhere.
     std::map<std::string, std::string> sessionValues_;
+    Runtime::Event<> sessionKeptInMemory_;
+    bool toldKeptInMemory_ = false;
 };
 
 }  // namespace Velmora::Host::Services

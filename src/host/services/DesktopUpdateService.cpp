@@ -5,9 +5,11 @@
 #include <system_error>
 
 #include "host/HostComposition.h"
+#include "host/linux/DebianVersion.h"
 #include "host/linux/UriParts.h"
 #include "runtime/http/HttpClientJson.h"
 #include "runtime/http/HttpRequestException.h"
+#include "runtime/http/LimitedContentStream.h"
 #include "runtime/io/XdgFolders.h"
 #include "runtime/tasks/ExceptionMessage.h"
 #include "runtime/tasks/OperationCanceledException.h"
@@ -64,6 +66,17 @@ std::filesystem::path DesktopUpdateService::DefaultInstallerFolder() {
     return Runtime::XdgFolders::AppCacheFolder() / "updates";
 }
 
+void DesktopUpdateService::ClearStaleInstallers(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && !entry.is_symlink(error) &&
+            name.starts_with(kInstallerPrefix) && name.ends_with(kInstallerExtension)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
 DesktopUpdateService::DesktopUpdateService(
     std::shared_ptr<Runtime::IHttpClientFactory> clients,
     std::shared_ptr<Shared::Services::IApiUrlBuilder> urls,
@@ -96,8 +109,12 @@ std::string DesktopUpdateService::SignatureAddress(std::string_view downloadUrl)
 }
 
 void DesktopUpdateService::WriteLine(std::string_view text, const std::exception_ptr& error) const {
+    WriteLine(std::string(text) + Runtime::ExceptionMessage(error));
+}
+
+void DesktopUpdateService::WriteLine(std::string_view text) const {
     if (platform_.Console == nullptr) return;
-    *platform_.Console << text << Runtime::ExceptionMessage(error) << std::endl;
+    *platform_.Console << text << std::endl;
 }
 
 Runtime::Task<UpdateCheckResult> DesktopUpdateService::CheckForUpdatesAsync() {
@@ -117,6 +134,9 @@ Runtime::Task<UpdateCheckResult> DesktopUpdateService::CheckForUpdatesAsync() {
                                                                                            uri);
         if (answer) result = std::move(*answer);
         result.CurrentVersion = current;
+        if (result.UpdateAvailable && !result.LatestVersion.empty()) {
+            announcedVersion_ = result.LatestVersion;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -146,6 +166,8 @@ Runtime::Task<bool> DesktopUpdateService::DownloadUpdateWithProgressAsync(
         if (progress) progress(record);
     };
     report();
+    // The announcement this download answers; a check while it runs does not change it.
+    const std::optional<std::string> announced = announcedVersion_;
 
     std::shared_ptr<Linux::InstallerFile> file;
     std::exception_ptr failure;
@@ -159,6 +181,7 @@ Runtime::Task<bool> DesktopUpdateService::DownloadUpdateWithProgressAsync(
         failure = std::current_exception();
     }
     if (cancelled) {
+        if (file) file->Delete();
         record.State = DownloadState::Cancelled;
         record.ErrorMessage = std::string(CancelledText);
         report();
@@ -174,14 +197,26 @@ Runtime::Task<bool> DesktopUpdateService::DownloadUpdateWithProgressAsync(
     record.State = DownloadState::Completed;
     record.FilePath = file->Path().string();
     report();
-    try {
-        co_await LaunchInstallerAndExitAsync(downloadUrl, file);
-    } catch (...) {
-        failure = std::current_exception();
+    const auto outcome = co_await LaunchInstallerAndExitAsync(downloadUrl, file, announced);
+    switch (outcome) {
+        case LaunchOutcome::Restarting:
+            co_return true;
+        case LaunchOutcome::NoPackageService:
+            co_return co_await FallbackToBrowserDownloadAsync(downloadUrl, record, progress);
+        case LaunchOutcome::NotVerified:
+            record.ErrorMessage = platform_.NotVerifiedText ? platform_.NotVerifiedText()
+                                                            : std::string("Update.NotVerified");
+            break;
+        case LaunchOutcome::Refused:
+            record.ErrorMessage = std::string(InstallRefusedText);
+            break;
+        case LaunchOutcome::Failed:
+            record.ErrorMessage = std::string(InstallFailedText);
+            break;
     }
-    if (!failure) co_return true;
-    WriteLine("Installing the update failed: ", failure);
-    co_return co_await FallbackToBrowserDownloadAsync(downloadUrl, record, progress);
+    record.State = DownloadState::Failed;
+    report();
+    co_return false;
 }
 
 Runtime::Task<std::shared_ptr<Linux::InstallerFile>> DesktopUpdateService::DownloadToFileAsync(
@@ -197,34 +232,48 @@ Runtime::Task<std::shared_ptr<Linux::InstallerFile>> DesktopUpdateService::Downl
         address, Runtime::HttpCompletionOption::ResponseHeadersRead, token);
     response->EnsureSuccessStatusCode();
     record.TotalBytes = response->Content()->Length();
-    auto body = co_await response->Content()->ReadAsStreamAsync(token);
+    // At most the announced length, and never more than the limit: a larger announcement fails
+    // here, before the file is made.
+    auto opening = Runtime::LimitedContentStream::OpenAsync(response->Content(),
+                                                            platform_.MaxPackageBytes, token);
+    auto body = co_await opening;
     auto file = std::make_shared<Linux::InstallerFile>(NewInstallerPath());
 
-    std::vector<std::uint8_t> buffer(kChunkSize);
-    std::int64_t total = 0;
-    std::optional<std::chrono::steady_clock::time_point> lastReport;
-    while (true) {
-        const std::size_t read = co_await body->ReadAsync(buffer, token);
-        if (read == 0) break;
-        file->Write(std::span<const std::uint8_t>(buffer.data(), read));
-        token.ThrowIfCancellationRequested();
-        total += static_cast<std::int64_t>(read);
-        if (lastReport && std::chrono::steady_clock::now() - *lastReport < kReportInterval) {
-            continue;
+    // A download that fails or is cancelled leaves no partial package behind.
+    std::exception_ptr failure;
+    try {
+        std::vector<std::uint8_t> buffer(kChunkSize);
+        std::int64_t total = 0;
+        std::optional<std::chrono::steady_clock::time_point> lastReport;
+        while (true) {
+            const std::size_t read = co_await body->ReadAsync(buffer, token);
+            if (read == 0) break;
+            file->Write(std::span<const std::uint8_t>(buffer.data(), read));
+            token.ThrowIfCancellationRequested();
+            total += static_cast<std::int64_t>(read);
+            if (lastReport && std::chrono::steady_clock::now() - *lastReport < kReportInterval) {
+                continue;
+            }
+            record.BytesDownloaded = total;
+            record.PercentComplete = record.TotalBytes && *record.TotalBytes > 0
+                                         ? static_cast<int>(total * 100 / *record.TotalBytes)
+                                         : 0;
+            if (report) report(record);
+            lastReport = std::chrono::steady_clock::now();
         }
-        record.BytesDownloaded = total;
-        record.PercentComplete = record.TotalBytes && *record.TotalBytes > 0
-                                     ? static_cast<int>(total * 100 / *record.TotalBytes)
-                                     : 0;
-        if (report) report(record);
-        lastReport = std::chrono::steady_clock::now();
+        // The task is named: a lambda temporary inside the co_await expression would be
+        // destroyed twice by GCC 12.
+        const Runtime::Task<> flushed =
+            Runtime::ThreadPool::Shared().RunAsync([file] { file->Flush(); });
+        co_await flushed;
+        token.ThrowIfCancellationRequested();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    // The task is named: a lambda temporary inside the co_await expression would be destroyed
-    // twice by GCC 12.
-    const Runtime::Task<> flushed =
-        Runtime::ThreadPool::Shared().RunAsync([file] { file->Flush(); });
-    co_await flushed;
-    token.ThrowIfCancellationRequested();
+    if (failure) {
+        file->Delete();
+        std::rethrow_exception(failure);
+    }
     co_return file;
 }
 
@@ -233,48 +282,84 @@ Runtime::Task<std::string> DesktopUpdateService::FetchSignatureAsync(std::string
     auto response =
         co_await client->GetAsync(address, Runtime::HttpCompletionOption::ResponseHeadersRead);
     response->EnsureSuccessStatusCode();
-    auto body = co_await response->Content()->ReadAsStreamAsync();
+    auto opening = Runtime::LimitedContentStream::OpenAsync(response->Content(), kMaxSignatureSize);
+    auto body = co_await opening;
     std::string signature;
     std::vector<std::uint8_t> buffer(kMaxSignatureSize + 1);
     while (true) {
         const std::size_t read = co_await body->ReadAsync(buffer);
         if (read == 0) break;
         signature.append(reinterpret_cast<const char*>(buffer.data()), read);
-        if (signature.size() > kMaxSignatureSize) throw std::runtime_error("no signature");
     }
     co_return signature;
 }
 
-Runtime::Task<> DesktopUpdateService::LaunchInstallerAndExitAsync(
-    std::string address, std::shared_ptr<Linux::InstallerFile> file) {
-    std::exception_ptr failure;
+Runtime::Task<std::optional<std::string>> DesktopUpdateService::VerifyAsync(
+    std::string address, std::shared_ptr<Linux::InstallerFile> file,
+    std::optional<std::string> announcedVersion) {
+    std::string signature;
     try {
-        co_await Runtime::Delay(platform_.SettleDelay);
-        std::string signature;
-        try {
-            signature = co_await FetchSignatureAsync(SignatureAddress(address));
-        } catch (...) {
-            // No signature: the installer cannot be trusted, as with a wrong one.
-        }
-        if (!file->IsSignedBy(signature, platform_.TrustedKeys)) {
-            file->Delete();
-            throw std::runtime_error("the installer's signature does not verify; it was deleted");
-        }
-        platform_.OpenInstaller(file->Path());
-        if (platform_.Quit) {
-            if (uiLink_ != nullptr) {
-                uiLink_->Post(platform_.Quit);
-            } else {
-                platform_.Quit();
+        signature = co_await FetchSignatureAsync(SignatureAddress(address));
+    } catch (const std::exception& e) {
+        co_return std::string("its signature could not be fetched: ") + e.what();
+    }
+    if (!file->IsSignedBy(signature, platform_.TrustedKeys)) {
+        co_return std::string("its signature does not verify");
+    }
+    // The signature holds for any package the key ever signed: an older one must not come back.
+    const auto version = file->ControlField("Version");
+    if (!version) co_return std::string("its control data names no version");
+    if (!announcedVersion || Linux::DebianVersion::Compare(*version, *announcedVersion) != 0) {
+        co_return "it is version " + *version + ", not the announced " +
+            announcedVersion.value_or("(none)");
+    }
+    if (Linux::DebianVersion::Compare(*version, platform_.CurrentVersion) <= 0) {
+        co_return "its version " + *version + " is not newer than the running " +
+            platform_.CurrentVersion;
+    }
+    co_return std::nullopt;
+}
+
+Runtime::Task<DesktopUpdateService::LaunchOutcome>
+DesktopUpdateService::LaunchInstallerAndExitAsync(std::string address,
+                                                  std::shared_ptr<Linux::InstallerFile> file,
+                                                  std::optional<std::string> announcedVersion) {
+    co_await Runtime::Delay(platform_.SettleDelay);
+    const auto untrusted = co_await VerifyAsync(address, file, announcedVersion);
+    if (untrusted) {
+        file->Delete();
+        WriteLine("The update could not be verified and was deleted: " + *untrusted);
+        co_return LaunchOutcome::NotVerified;
+    }
+    using Installed = Linux::PackageKitInstaller::Outcome;
+    Linux::PackageKitInstaller::Result result{Installed::Unavailable, "no package service"};
+    if (platform_.Installer) {
+        auto installing = platform_.Installer->InstallAsync(file->Path());
+        result = co_await installing;
+    }
+    // Installed or not, the package has served: a later attempt downloads it again.
+    file->Delete();
+    switch (result.Status) {
+        case Installed::Installed:
+            if (platform_.Restart) {
+                if (uiLink_ != nullptr) {
+                    uiLink_->Post(platform_.Restart);
+                } else {
+                    platform_.Restart();
+                }
             }
-        }
-    } catch (...) {
-        failure = std::current_exception();
+            co_return LaunchOutcome::Restarting;
+        case Installed::Unavailable:
+            WriteLine("The package service is not available: " + result.Details);
+            co_return LaunchOutcome::NoPackageService;
+        case Installed::Refused:
+            WriteLine("Installing the update was refused: " + result.Details);
+            co_return LaunchOutcome::Refused;
+        case Installed::Failed:
+            break;
     }
-    if (failure) {
-        WriteLine("Opening the installer failed: ", failure);
-        std::rethrow_exception(failure);
-    }
+    WriteLine("Installing the update failed: " + result.Details);
+    co_return LaunchOutcome::Failed;
 }
 
 void DesktopUpdateService::OpenInBrowser(const std::string& address) {

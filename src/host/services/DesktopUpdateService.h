@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 
 #include "host/linux/BrowserLauncher.h"
 #include "host/linux/InstallerFile.h"
+#include "host/linux/PackageKitInstaller.h"
 #include "host/linux/PreferencesFile.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/Dispatcher.h"
@@ -21,9 +24,12 @@
 namespace Velmora::Host::Services {
 
 // The client's updates: asks the server for a newer version, downloads the Debian package into
-// a private folder with progress, checks its detached signature against the keys the build
-// trusts, hands it to the desktop's package opener and quits; when that fails the download
-// address opens in the browser instead. Failures are single lines on the console; no operation
+// a private folder with progress, verifies it (its detached signature against the keys the build
+// trusts; its own version, read from its control data, against the announced one and the running
+// one), installs it through the desktop's package service and restarts into the new version once
+// the installation succeeded. A download that fails, or a desktop without a package service,
+// falls back to opening the download address in the browser; a package that fails verification
+// is deleted and nothing else is offered. Failures are single lines on the console; no operation
 // faults its task.
 class DesktopUpdateService final : public Shared::Services::IUpdateService {
 public:
@@ -34,18 +40,26 @@ public:
     static constexpr std::string_view CancelledText = "The download was cancelled.";
     static constexpr std::string_view FallbackFailedText =
         "The download page could not be opened. Please download the update from the website.";
+    static constexpr std::string_view InstallFailedText =
+        "The update could not be installed. Velmora keeps running in its current version.";
+    static constexpr std::string_view InstallRefusedText =
+        "The update was not installed: the permission to install it was not given.";
+    // The most a package may bring when the server announces no length.
+    static constexpr std::int64_t DefaultMaxPackageBytes = 512LL * 1024 * 1024;
 
     // What the service needs of the platform besides its three server services.
     struct Platform {
         std::shared_ptr<Linux::PreferencesFile> Preferences;
         std::shared_ptr<Linux::BrowserLauncher> Browser;
         // Opens the dev server's loopback http addresses, which the browser launcher refuses,
-        // when AllowLoopbackHttp is set (builds with tests only).
+        // when AllowLoopbackHttp is set (builds with VELMORA_LOOPBACK_UPDATES only).
         std::shared_ptr<Linux::IUriLauncher> LoopbackBrowser;
-        // Starts the package opener on a verified installer; throws when it cannot.
-        std::function<void(const std::filesystem::path&)> OpenInstaller;
-        // Asks the application to quit (posted to the UI thread by the service).
-        std::function<void()> Quit;
+        // Installs a verified package (PackageKit).
+        std::shared_ptr<Linux::PackageKitInstaller> Installer;
+        // Starts the installed version in place of this one (posted to the UI thread).
+        std::function<void()> Restart;
+        // The member's text for a package that failed verification, in the current language.
+        std::function<std::string()> NotVerifiedText;
         // The Ed25519 public keys (PEM) an installer may be signed with.
         std::vector<std::string_view> TrustedKeys;
         bool AllowLoopbackHttp = false;
@@ -53,12 +67,15 @@ public:
         std::ostream* Console = nullptr;
         Runtime::Dispatcher* UiDispatcher = nullptr;
         std::string CurrentVersion;
-        // The waits before the installer is opened and before the browser fallback.
+        std::int64_t MaxPackageBytes = DefaultMaxPackageBytes;
+        // The waits before the installer is verified and before the browser fallback.
         std::chrono::milliseconds SettleDelay{500};
     };
 
     // The private folder under the user's cache folder.
     static std::filesystem::path DefaultInstallerFolder();
+    // Removes the packages an earlier run left in `folder` (run at start).
+    static void ClearStaleInstallers(const std::filesystem::path& folder);
 
     DesktopUpdateService(std::shared_ptr<Runtime::IHttpClientFactory> clients,
                          std::shared_ptr<Shared::Services::IApiUrlBuilder> urls,
@@ -86,19 +103,28 @@ public:
 
 private:
     using Progress = Shared::Services::DownloadProgress;
+    enum class LaunchOutcome { Restarting, NotVerified, NoPackageService, Refused, Failed };
 
-    // The complete, flushed installer (still open).
+    // The complete, flushed installer (still open); a failed or cancelled download deletes it.
     Runtime::Task<std::shared_ptr<Linux::InstallerFile>> DownloadToFileAsync(
         std::string address, Progress& record, ProgressReceiver report,
         Runtime::CancellationToken token);
     Runtime::Task<bool> FallbackToBrowserDownloadAsync(std::string address, Progress& record,
                                                        const ProgressReceiver& report);
-    Runtime::Task<> LaunchInstallerAndExitAsync(std::string address,
-                                                std::shared_ptr<Linux::InstallerFile> file);
+    // Verifies the package, installs it and asks for the restart; the package is deleted in
+    // every case but the restart.
+    Runtime::Task<LaunchOutcome> LaunchInstallerAndExitAsync(
+        std::string address, std::shared_ptr<Linux::InstallerFile> file,
+        std::optional<std::string> announcedVersion);
+    // Why the package cannot be trusted; none when it can.
+    Runtime::Task<std::optional<std::string>> VerifyAsync(
+        std::string address, std::shared_ptr<Linux::InstallerFile> file,
+        std::optional<std::string> announcedVersion);
     Runtime::Task<std::string> FetchSignatureAsync(std::string address);
     void OpenInBrowser(const std::string& address);
     std::filesystem::path NewInstallerPath() const;
     void WriteLine(std::string_view text, const std::exception_ptr& error) const;
+    void WriteLine(std::string_view text) const;
 
     std::shared_ptr<Runtime::IHttpClientFactory> clients_;
     std::shared_ptr<Shared::Services::IApiUrlBuilder> urls_;
@@ -106,6 +132,9 @@ private:
     Platform platform_;
     // Reaches the UI thread only while its dispatcher exists.
     std::shared_ptr<Runtime::DispatcherLink> uiLink_;
+    // The version the latest check that offered an update announced: a download must bring a
+    // package of exactly this version.
+    std::optional<std::string> announcedVersion_;
 };
 
 }  // namespace Velmora::Host::Services

@@ -1,5 +1,7 @@
 #include "host/services/LinuxSystemTrayService.h"
 
+#include <algorithm>
+
 #include "runtime/tasks/ThreadPool.h"
 
 namespace Velmora::Host::Services {
@@ -84,10 +86,61 @@ Runtime::Task<bool> LinuxSystemTrayService::SetStartWithWindowsAsync(bool enable
 }
 
 void LinuxSystemTrayService::Initialize(std::shared_ptr<Shared::Services::IWindowServices> window) {
-    std::lock_guard lock(mutex_);
-    if (initialized_) return;
-    window_ = std::move(window);
-    initialized_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (initialized_) return;
+        window_ = std::move(window);
+        initialized_ = true;
+        if (!window_) return;
+    }
+    if (!options_.MakeStatusIcon) return;
+    // The icon lives as long as the service; its actions run on the UI thread.
+    Linux::IStatusIcon::Actions actions{.Show = [this] { ShowWindow(); },
+                                        .Hide = [this] { HideToTray(); },
+                                        .Quit = [this] { ExitApplication(); },
+                                        .IsWindowVisible =
+                                            [this] {
+                                                auto kept = KeptWindow();
+                                                return kept && kept->IsWindowVisible();
+                                            },
+                                        .Text = options_.Text};
+    try {
+        statusIcon_ = options_.MakeStatusIcon(std::move(actions));
+    } catch (...) {
+        statusIcon_.reset();  // no icon: the window stays the way back
+    }
+}
+
+bool LinuxSystemTrayService::IsStatusIconShown() const {
+    return statusIcon_ && statusIcon_->IsShown();
+}
+
+void LinuxSystemTrayService::HideAtLoginOnceTheIconIsShown(std::chrono::milliseconds delay,
+                                                           std::chrono::milliseconds patience) {
+    if (!statusIcon_ || uiLink_ == nullptr) return;
+    hideAtLoginDue_ = false;
+    // From `delay` on, the window hides as soon as the icon is shown.
+    iconShown_ = statusIcon_->ShownChanged().Subscribe([this] {
+        if (hideAtLoginDue_ && IsStatusIconShown()) {
+            hideAtLoginDue_ = false;
+            HideToTray();
+        }
+    });
+    // The delayed steps may come after the service is gone (the client quit meanwhile).
+    std::weak_ptr<int> alive = lifetime_;
+    uiLink_->PostAfter(delay, [this, alive] {
+        if (alive.expired()) return;
+        hideAtLoginDue_ = true;
+        if (IsStatusIconShown()) {
+            hideAtLoginDue_ = false;
+            HideToTray();
+        }
+    });
+    uiLink_->PostAfter(std::max(delay, patience), [this, alive] {
+        if (alive.expired()) return;
+        hideAtLoginDue_ = false;
+        iconShown_ = {};
+    });
 }
 
 std::shared_ptr<Shared::Services::IWindowServices> LinuxSystemTrayService::KeptWindow() const {
@@ -122,8 +175,12 @@ void LinuxSystemTrayService::ExitApplication() {
 }
 
 void LinuxSystemTrayService::Dispose() {
-    std::lock_guard lock(mutex_);
-    window_.reset();
+    {
+        std::lock_guard lock(mutex_);
+        window_.reset();
+    }
+    iconShown_ = {};
+    hideAtLoginDue_ = false;
 }
 
 }  // namespace Velmora::Host::Services

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,9 +11,11 @@
 #include <vector>
 
 #include "host/linux/AutostartEntry.h"
+#include "host/linux/IStatusIcon.h"
 #include "host/linux/PreferencesFile.h"
 #include "runtime/di/IDisposable.h"
 #include "runtime/tasks/Dispatcher.h"
+#include "runtime/tasks/EventSubscription.h"
 #include "shared/services/ISystemTrayService.h"
 
 namespace Velmora::Host::Services {
@@ -20,6 +24,10 @@ namespace Velmora::Host::Services {
 // start-at-login marker, and hiding of the window through the window services. On the first run
 // the client registers itself to start at login; once that worked it never does so on its own
 // again, so a user who removed the entry keeps that choice.
+//
+// Once it keeps the window, the service puts up the client's status icon (show, hide, quit). A
+// start at login hides the window only when a status-icon host shows that icon, so the member
+// can always bring the window back; without one the window stays.
 class LinuxSystemTrayService final : public Shared::Services::ISystemTrayService,
                                      public Runtime::IDisposable {
 public:
@@ -42,6 +50,11 @@ public:
         std::vector<std::string> CommandLine;
         // The UI thread's dispatcher; window work is posted to it (run at once when null).
         Runtime::Dispatcher* UiDispatcher = nullptr;
+        // Makes the status icon, on the UI thread, when the window is kept; none when empty.
+        std::function<std::shared_ptr<Linux::IStatusIcon>(Linux::IStatusIcon::Actions)>
+            MakeStatusIcon;
+        // The status icon's menu texts by key.
+        std::function<std::string(std::string_view key)> Text;
     };
 
     explicit LinuxSystemTrayService(Options options);
@@ -50,6 +63,7 @@ public:
     bool IsMinimizeToTrayEnabled() const override { return minimizeToTray_; }
     void SetMinimizeToTrayEnabled(bool enabled) override { minimizeToTray_ = enabled; }
     bool WasLaunchedAtStartup() const override { return launchedAtStartup_; }
+    bool IsStatusIconShown() const override;
     Runtime::Event<std::string>& SettingChanged() override { return settingChanged_; }
 
     void Initialize(std::shared_ptr<Shared::Services::IWindowServices> window) override;
@@ -59,6 +73,12 @@ public:
     void ExitApplication() override;
 
     void Dispose() override;
+
+    // After a start at login: hides the window `delay` after now once the status icon is shown,
+    // waiting until `patience` after now for a status-icon host to show it; the window stays
+    // when none does. Call on the UI thread after Initialize.
+    void HideAtLoginOnceTheIconIsShown(std::chrono::milliseconds delay,
+                                       std::chrono::milliseconds patience);
 
     // Whether any argument (the program path included) holds a start-at-login marker.
     static bool HasStartAtLoginMarker(const std::vector<std::string>& commandLine);
@@ -90,6 +110,12 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<Shared::Services::IWindowServices> window_;
     bool initialized_ = false;
+    // UI thread only.
+    std::shared_ptr<Linux::IStatusIcon> statusIcon_;
+    Runtime::EventSubscription iconShown_;
+    bool hideAtLoginDue_ = false;
+    // Expires with the service: delayed work checks it first.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     Runtime::Task<> firstRun_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "runtime/http/CurlResponseContent.h"
@@ -83,7 +85,9 @@ void CurlTransfer::Configure() {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     // Proxies come from the environment (http_proxy, https_proxy, no_proxy), which curl reads
-    // by itself; credentials in the proxy address are answered with any scheme the proxy asks.
+    // by itself, else from the desktop (options_.Proxy); credentials in the proxy address are
+    // answered with any scheme the proxy asks. The address is never logged.
+    if (options_.Proxy) curl_easy_setopt(easy_, CURLOPT_PROXY, options_.Proxy->c_str());
     curl_easy_setopt(easy_, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
     curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (options_.AllowAutoRedirect) {
@@ -225,6 +229,12 @@ void CurlTransfer::OnHeaderLine(std::string_view line) {
 
 void CurlTransfer::OnHeaderBlockEnd() {
     if (status_ >= 100 && status_ < 200) return;  // an interim answer; the real one follows
+    // curl sends proxy credentials once the proxy's first 407 named its scheme: that answer is
+    // not the response when there are credentials to send.
+    if (status_ == 407 && !proxyChallenged_ && ProxyHasCredentials()) {
+        proxyChallenged_ = true;
+        return;
+    }
     const auto location = std::find_if(
         receivedHeaders_.begin(), receivedHeaders_.end(),
         [](const auto& header) { return HttpHeaders::NameEquals(header.first, "Location"); });
@@ -239,6 +249,35 @@ void CurlTransfer::OnHeaderBlockEnd() {
         stoppedAtRedirect_ = true;  // the redirect answer is the response, without its body
     }
     DeliverHeaders();
+}
+
+bool CurlTransfer::ProxyHasCredentials() const {
+    std::string proxy;
+    if (options_.Proxy) {
+        proxy = *options_.Proxy;
+    } else {
+        const bool secure = StartsWithIgnoreCase(request_->RequestUri(), "https:");
+        for (const char* name :
+             secure ? std::initializer_list<const char*>{"https_proxy", "HTTPS_PROXY"}
+                    : std::initializer_list<const char*>{"http_proxy"}) {
+            if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+                proxy = value;
+                break;
+            }
+        }
+        if (proxy.empty()) {
+            for (const char* name : {"all_proxy", "ALL_PROXY"}) {
+                if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+                    proxy = value;
+                    break;
+                }
+            }
+        }
+    }
+    const auto scheme = proxy.find("://");
+    const auto start = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto authority = std::string_view(proxy).substr(start, proxy.find('/', start) - start);
+    return authority.find('@') != std::string_view::npos;
 }
 
 std::shared_ptr<HttpResponseMessage> CurlTransfer::BuildResponse() {

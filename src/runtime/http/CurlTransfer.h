@@ -29,6 +29,9 @@ struct CurlTransferOptions {
     // Redirects are followed as RedirectPolicy allows; a refused one is the response.
     bool AllowAutoRedirect = true;
     long MaxAutomaticRedirections = 50;
+    // The proxy the desktop names for this request ("" for none); unset leaves it to libcurl,
+    // which reads the environment.
+    std::optional<std::string> Proxy;
 };
 
 // One request on the shared multi handle: configures the easy handle, collects the response
@@ -71,6 +74,9 @@ private:
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* self);
     void OnHeaderLine(std::string_view line);
     void OnHeaderBlockEnd();
+    // Whether the proxy of this transfer (the desktop's, else the environment's) carries
+    // credentials in its address.
+    bool ProxyHasCredentials() const;
     std::size_t OnBodyData(const char* data, std::size_t size);
     void OnDone(int curlCode);
     void DeliverHeaders();
@@ -95,6 +101,7 @@ private:
     std::string reason_;
     std::vector<std::pair<std::string, std::string>> receivedHeaders_;
     bool stoppedAtRedirect_ = false;
+    bool proxyChallenged_ = false;  // the proxy asked for its credentials once
 
     std::mutex mutex_;
     Phase phase_ = Phase::Created;

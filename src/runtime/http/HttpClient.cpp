@@ -28,7 +28,8 @@ std::string TimeoutMessage(std::chrono::milliseconds timeout) {
 
 Task<std::shared_ptr<HttpResponseMessage>> SendWithTimeout(
     std::shared_ptr<HttpMessageHandler> handler, std::shared_ptr<HttpRequestMessage> request,
-    HttpCompletionOption completion, std::chrono::milliseconds timeout, CancellationToken token) {
+    HttpCompletionOption completion, std::chrono::milliseconds timeout, std::int64_t maxBuffer,
+    CancellationToken token) {
     auto linked = CancellationTokenSource::CreateLinkedTokenSource({token});
     if (timeout != HttpClient::InfiniteTimeout) linked.CancelAfter(timeout);
     std::shared_ptr<HttpResponseMessage> response;
@@ -36,7 +37,7 @@ Task<std::shared_ptr<HttpResponseMessage>> SendWithTimeout(
     try {
         response = co_await handler->SendAsync(std::move(request), linked.Token());
         if (completion == HttpCompletionOption::ResponseContentRead) {
-            co_await response->Content()->LoadIntoBufferAsync(linked.Token());
+            co_await response->Content()->LoadIntoBufferAsync(maxBuffer, linked.Token());
         }
     } catch (const OperationCanceledException&) {
         canceled = true;
@@ -84,6 +85,17 @@ void HttpClient::SetTimeout(std::chrono::milliseconds timeout) {
     }
     std::lock_guard lock(mutex_);
     timeout_ = timeout;
+}
+
+std::int64_t HttpClient::MaxResponseContentBufferSize() const {
+    std::lock_guard lock(mutex_);
+    return maxResponseContentBufferSize_;
+}
+
+void HttpClient::SetMaxResponseContentBufferSize(std::int64_t maxBytes) {
+    if (maxBytes <= 0) throw std::invalid_argument("the buffer limit must be positive");
+    std::lock_guard lock(mutex_);
+    maxResponseContentBufferSize_ = maxBytes;
 }
 
 HttpHeaders HttpClient::DefaultRequestHeaders() const {
@@ -154,7 +166,8 @@ Task<std::shared_ptr<HttpResponseMessage>> HttpClient::SendAsync(
     } catch (...) {
         return Task<std::shared_ptr<HttpResponseMessage>>::FromException(std::current_exception());
     }
-    return SendWithTimeout(handler_, std::move(request), completion, Timeout(), std::move(token));
+    return SendWithTimeout(handler_, std::move(request), completion, Timeout(),
+                           MaxResponseContentBufferSize(), std::move(token));
 }
 
 Task<std::shared_ptr<HttpResponseMessage>> HttpClient::SendAsync(

@@ -50,6 +50,11 @@ public:
     // A positive duration or InfiniteTimeout.
     void SetTimeout(std::chrono::milliseconds timeout);
 
+    // The most a body buffered by a send (ResponseContentRead) may bring; a larger one fails the
+    // send with HttpRequestException. HttpContent::DefaultMaxBufferSize unless set (positive).
+    std::int64_t MaxResponseContentBufferSize() const;
+    void SetMaxResponseContentBufferSize(std::int64_t maxBytes);
+
     HttpHeaders DefaultRequestHeaders() const;
     void SetDefaultRequestHeader(std::string_view name, std::string_view value);
     bool RemoveDefaultRequestHeader(std::string_view name);
@@ -92,6 +97,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<std::string> baseAddress_;
     std::chrono::milliseconds timeout_ = DefaultTimeout;
+    std::int64_t maxResponseContentBufferSize_ = HttpContent::DefaultMaxBufferSize;
     HttpHeaders defaultHeaders_;
 };
 

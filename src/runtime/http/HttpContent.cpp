@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "runtime/http/LimitedContentStream.h"
 #include "runtime/http/MemoryContentStream.h"
 
 namespace Velmora::Runtime {
@@ -37,9 +38,15 @@ std::shared_ptr<HttpContentStream> HttpContent::OpenLiveStream() {
 }
 
 Task<> HttpContent::LoadIntoBufferAsync(CancellationToken token) {
+    return LoadIntoBufferAsync(DefaultMaxBufferSize, std::move(token));
+}
+
+Task<> HttpContent::LoadIntoBufferAsync(std::int64_t maxBufferSize, CancellationToken token) {
     auto self = shared_from_this();
     if (!IsStreamed() || loaded_) co_return;
-    auto stream = co_await ReadAsStreamAsync(token);
+    // Named: GCC 12 may destroy the temporaries of an awaited call's arguments twice.
+    const auto opening = LimitedContentStream::OpenAsync(self, maxBufferSize, token);
+    const auto stream = co_await opening;
     std::string bytes;
     std::array<std::uint8_t, ReadChunkSize> chunk{};
     while (const std::size_t count = co_await stream->ReadAsync(chunk, token)) {

@@ -22,6 +22,12 @@ namespace Velmora::Runtime {
 // times.
 class HttpContent : public std::enable_shared_from_this<HttpContent> {
 public:
+    // The most a body read whole keeps unless told otherwise (a JSON answer, a short text):
+    // LoadIntoBufferAsync, ReadAsStringAsync and ReadAsByteArrayAsync fail with
+    // HttpRequestException on a streamed body that announces or brings more. Larger bodies are
+    // read as a stream, with a limit of their own (LimitedContentStream).
+    static constexpr std::int64_t DefaultMaxBufferSize = 8 * 1024 * 1024;
+
     virtual ~HttpContent() = default;
 
     HttpHeaders& Headers() noexcept { return headers_; }
@@ -37,6 +43,7 @@ public:
     Task<std::vector<std::uint8_t>> ReadAsByteArrayAsync(CancellationToken token = {});
     Task<std::shared_ptr<HttpContentStream>> ReadAsStreamAsync(CancellationToken token = {});
     Task<> LoadIntoBufferAsync(CancellationToken token = {});
+    Task<> LoadIntoBufferAsync(std::int64_t maxBufferSize, CancellationToken token = {});
 
     // True for content whose bytes arrive over time (a response body).
     virtual bool IsStreamed() const { return false; }

@@ -201,10 +201,20 @@ using UnobservedTaskExceptionHandler =
 void SetUnobservedTaskExceptionHandler(UnobservedTaskExceptionHandler handler);
 void ReportUnobservedTaskException(std::string_view what, std::exception_ptr exception);
 
+// Receives work that was let go while it ran although it must not be (see
+// TaskStateBase::WatchForLoss): `owner` is the demangled name of the type it belongs to. The
+// default writes the owner and the stack to stderr and aborts, so that a test run fails where it
+// happened. Returns the handler it replaces.
+using LostTaskHandler = std::function<void(std::string_view owner)>;
+LostTaskHandler SetLostTaskHandler(LostTaskHandler handler);
+
 // Lets `task` run on without an awaiter; a failure (not a cancellation) is reported through the
-// unobserved-exception handler with `what` naming the work.
+// unobserved-exception handler with `what` naming the work. Work watched for loss (a
+// component's own coroutine) must not be let go this way while it runs: see
+// ComponentBase::RunDetached.
 template <class T>
 void FireAndForget(const Task<T>& task, std::string what) {
+    task.State()->ReportIfRunning();
     task.OnCompleted([state = task.State(), what = std::move(what)] {
         if (state->IsFaulted()) ReportUnobservedTaskException(what, state->Exception());
     });

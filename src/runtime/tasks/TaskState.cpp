@@ -26,6 +26,7 @@ bool TaskStateBase::TryAddContinuation(std::function<void()> resume,
                                        std::shared_ptr<DispatcherLink> link) {
     std::lock_guard lock(mutex_);
     if (completed_.load(std::memory_order_relaxed)) return false;
+    observed_ = true;
     continuations_.push_back({std::move(resume), std::move(link), false});
     return true;
 }
@@ -34,11 +35,25 @@ void TaskStateBase::OnCompleted(std::function<void()> callback) {
     {
         std::lock_guard lock(mutex_);
         if (!completed_.load(std::memory_order_relaxed)) {
+            observed_ = true;
             continuations_.push_back({std::move(callback), nullptr, true});
             return;
         }
     }
     callback();
+}
+
+void TaskStateBase::CheckNotLost() const {
+    bool lost = false;
+    {
+        std::lock_guard lock(mutex_);
+        lost = !observed_ && !completed_.load(std::memory_order_relaxed);
+    }
+    if (lost) ReportLostTask(lossOwner_);
+}
+
+void TaskStateBase::ReportIfRunning() const {
+    if (lossOwner_ != nullptr && !IsCompleted()) ReportLostTask(lossOwner_);
 }
 
 bool TaskStateBase::TryReserve() {

@@ -15,6 +15,10 @@
 
 namespace Velmora::Runtime::Detail {
 
+// Reports work marked with TaskStateBase::WatchForLoss that was let go while it ran (see
+// SetLostTaskHandler in Task.h).
+void ReportLostTask(const char* owner);
+
 // The shared state behind a Task: its outcome and the continuations waiting for it. Completion
 // may happen on any thread; continuations run after the state's lock is released.
 class TaskStateBase {
@@ -46,8 +50,22 @@ public:
 
     // The handles that may read the value (see TaskReader).
     void AddReader() noexcept { readers_.fetch_add(1, std::memory_order_relaxed); }
-    void RemoveReader() noexcept { readers_.fetch_sub(1, std::memory_order_acq_rel); }
+    void RemoveReader() noexcept {
+        if (readers_.fetch_sub(1, std::memory_order_acq_rel) == 1 && lossOwner_ != nullptr) {
+            CheckNotLost();
+        }
+    }
     int ReaderCount() const noexcept { return readers_.load(std::memory_order_acquire); }
+
+    // Marks work that must not be let go while it runs: a component's own coroutine, whose
+    // component nothing would keep alive then (builds with tests mark them; see
+    // components/ComponentCoroutines.h). `owner` is the mangled name of the type the work
+    // belongs to. Such work is let go when its last handle goes before anything awaited or
+    // observed it, or when it is handed to FireAndForget; while it still runs, that is reported
+    // through ReportLostTask. Call before the task is handed out.
+    void WatchForLoss(const char* owner) noexcept { lossOwner_ = owner; }
+    // Reports watched work that is still running (FireAndForget lets it go).
+    void ReportIfRunning() const;
 
 protected:
     bool TryReserve();  // claims the right to complete; false when completed or claimed
@@ -68,6 +86,7 @@ private:
 
     void RunContinuations(std::vector<Continuation> continuations);
     void Run(Continuation& continuation) const;
+    void CheckNotLost() const;
 
     mutable std::mutex mutex_;
     std::atomic<bool> completed_{false};
@@ -75,6 +94,8 @@ private:
     bool reserved_ = false;
     bool canceled_ = false;
     const bool runContinuationsAsynchronously_;
+    bool observed_ = false;  // awaited or given a completion callback
+    const char* lossOwner_ = nullptr;
     std::exception_ptr exception_;
     std::vector<Continuation> continuations_;
 };

@@ -14,7 +14,8 @@ class IKeychain {
 public:
     virtual ~IKeychain() = default;
 
-    // The stored value, or nullopt when there is none.
+    // The stored value, or nullopt when there is none. An entry that is there but cannot be read
+    // (a locked keyring) is a failure, never nullopt.
     virtual Runtime::Task<std::optional<std::string>> GetAsync(std::string key) = 0;
     virtual Runtime::Task<> SetAsync(std::string key, std::string value) = 0;
     // Completes whether or not an entry existed.

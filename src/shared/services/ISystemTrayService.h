@@ -22,6 +22,9 @@ public:
     virtual void SetMinimizeToTrayEnabled(bool enabled) = 0;
     // Whether this process was started at login; fixed when the service is made.
     virtual bool WasLaunchedAtStartup() const = 0;
+    // Whether the desktop shows the client's status icon (from which a hidden window comes
+    // back); a host without one answers false.
+    virtual bool IsStatusIconShown() const { return false; }
     // Raised after the start-at-login registration was changed successfully.
     virtual Runtime::Event<std::string>& SettingChanged() = 0;
 

@@ -9,6 +9,7 @@
 #include "shared/models/chat/FeedbackRequest.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/community/ErrorReportForm.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/ExportSource.h"
 #include "ui/shell/payloads/ShareMessageBody.h"
 #include "web/Names.h"
@@ -19,6 +20,9 @@ using Velmora::Components::RenderTreeBuilder;
 namespace Functions = Velmora::Names::ScriptFunctions;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 struct NegativeKind {
     AnswerActionBar::FeedbackType Type;
@@ -32,16 +36,14 @@ constexpr std::array<NegativeKind, 5> NegativeKinds{{
     {AnswerActionBar::FeedbackType::Other, "Answers.FeedbackOther"},
 }};
 
-constexpr std::string_view ThumbsUpIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M2 7h3v7H2zM5 7l3-5c1 0 2 1 1.5 2.5L9 6h4.5l-1.5 8H5"/></svg>)";
-constexpr std::string_view ThumbsDownIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M2 2h3v7H2zM5 9l3 5c1 0 2-1 1.5-2.5L9 10h4.5L12 2H5"/></svg>)";
-constexpr std::string_view CopyIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M5 5h8v9H5zM3 11V2h8"/></svg>)";
-constexpr std::string_view ExportIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M8 2v8M5 7l3 3 3-3M2 12v2h12v-2"/></svg>)";
-constexpr std::string_view SelectedMarker =
-    R"(<span class="answer-actions__check" aria-hidden="true">✓</span>)";
+const std::string ThumbsUpIcon = Icon::Markup(Icons::ThumbsUp);
+const std::string ThumbsDownIcon = Icon::Markup(Icons::ThumbsDown);
+const std::string CopyIcon = Icon::Markup(Icons::Copy);
+const std::string ExportIcon = Icon::Markup(Icons::Export);
+const std::string SelectedMarker = Icon::Markup(Icons::Check, "answer-actions__check");
+// A line between groups of a menu's entries.
+constexpr std::string_view MenuDivider =
+    R"(<div class="answer-actions__divider popover__divider" role="separator"></div>)";
 
 // Menu ids must be unique on the page, also for answers the server has not numbered yet.
 std::string NextBarId() {
@@ -313,29 +315,34 @@ void AnswerActionBar::RenderFeedback(RenderTreeBuilder& b) {
                   });
         b.Element(
             "div",
-            {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
+            {{"class", "answer-actions__menu popover"},
+             {"id", menuId},
+             {"role", "menu"},
+             {"hidden", true}},
             [&] {
                 for (const auto& kind : NegativeKinds) {
                     const auto type = kind.Type;
                     b.Element("button",
                               {{"type", "button"},
                                {"role", "menuitem"},
-                               {"class", IsSelected(type)
-                                             ? "answer-actions__item answer-actions__item--selected"
-                                             : "answer-actions__item"}},
+                               {"class", IsSelected(type) ? "answer-actions__item popover__item "
+                                                            "answer-actions__item--selected"
+                                                          : "answer-actions__item popover__item"}},
                               [&] {
                                   b.OnClick([this, type] { return SelectNegative(type); });
                                   b.Text(Text(kind.LabelKey));
                                   if (IsSelected(type)) b.Markup(SelectedMarker);
                               });
                 }
+                b.Markup(MenuDivider);
                 b.Element("a",
                           {{"href", std::string(ModalShowPrefix) + ErrorReportModalId()},
                            {"role", "menuitem"},
-                           {"class", "answer-actions__item answer-actions__report"}},
+                           {"class", "answer-actions__item popover__item answer-actions__report"}},
                           [&] {
                               b.OnClick([this] { return OpenErrorReportModalAsync(); },
                                         Velmora::Components::EventFlags::PreventDefault);
+                              Icon::Draw(b, Icons::Report);
                               b.Text(Text("Answers.ReportError"));
                           });
             });
@@ -358,29 +365,40 @@ void AnswerActionBar::RenderExport(RenderTreeBuilder& b) {
                       b.OnClick([this] { return OnExportClicked(); });
                       b.Markup(ExportIcon);
                   });
-        b.Element(
-            "div",
-            {{"class", "answer-actions__menu"}, {"id", menuId}, {"role", "menu"}, {"hidden", true}},
-            [&] {
-                const auto item = [&](std::string_view cls, std::string_view key,
-                                      Runtime::Task<> (AnswerActionBar::*handler)()) {
-                    b.Element("button",
+        b.Element("div",
+                  {{"class", "answer-actions__menu popover"},
+                   {"id", menuId},
+                   {"role", "menu"},
+                   {"hidden", true}},
+                  [&] {
+                      const auto item = [&](std::string_view cls, std::string_view key,
+                                            const std::string& icon,
+                                            Runtime::Task<> (AnswerActionBar::*handler)()) {
+                          b.Element(
+                              "button",
                               {{"type", "button"},
                                {"role", "menuitem"},
-                               {"class", "answer-actions__item " + std::string(cls)}},
+                               {"class", "answer-actions__item popover__item " + std::string(cls)}},
                               [&] {
                                   b.OnClick([this, handler] { return (this->*handler)(); });
+                                  b.Markup(icon);
                                   b.Text(Text(key));
                               });
-                };
-                item("answer-actions__export-text", "Answers.ExportText",
-                     &AnswerActionBar::ExportAsText);
-                item("answer-actions__export-word", "Answers.ExportWord",
-                     &AnswerActionBar::ExportAsWord);
-                item("answer-actions__export-pdf", "Answers.ExportPdf",
-                     &AnswerActionBar::ExportAsPdf);
-                item("answer-actions__share", "Answers.ShareLink", &AnswerActionBar::ShareAsLink);
-            });
+                      };
+                      static const std::string TextIcon = Icon::Markup(Icons::TextFile);
+                      static const std::string WordIcon = Icon::Markup(Icons::WordFile);
+                      static const std::string PdfIcon = Icon::Markup(Icons::PdfFile);
+                      static const std::string LinkIcon = Icon::Markup(Icons::Link);
+                      item("answer-actions__export-text", "Answers.ExportText", TextIcon,
+                           &AnswerActionBar::ExportAsText);
+                      item("answer-actions__export-word", "Answers.ExportWord", WordIcon,
+                           &AnswerActionBar::ExportAsWord);
+                      item("answer-actions__export-pdf", "Answers.ExportPdf", PdfIcon,
+                           &AnswerActionBar::ExportAsPdf);
+                      b.Markup(MenuDivider);
+                      item("answer-actions__share", "Answers.ShareLink", LinkIcon,
+                           &AnswerActionBar::ShareAsLink);
+                  });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "shared/models/chat/TransformRequest.h"
 #include "shared/models/chat/TransformResponse.h"
 #include "shared/services/ApiClientNames.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/AnswerModeChangePayload.h"
 #include "web/Names.h"
 
@@ -14,10 +15,12 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 constexpr std::string_view SpinnerMarkup =
     R"(<span class="answer-modes__spinner" aria-hidden="true"></span>)";
-constexpr std::string_view PrintMarkup =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M4 6V2h8v4M4 12H2V7h12v5h-2M4 10h8v4H4z"/></svg>)";
+const std::string PrintMarkup = Icon::Markup(Icons::Print);
 constexpr std::string_view StripLabel = "Answer modes";
 constexpr std::string_view DisabledTitle = "Not available";
 constexpr std::string_view PrintButtonTitle = "Print handout";

@@ -2,6 +2,7 @@
 
 #include "ui/answers/CitationList.h"
 #include "ui/answers/CitationRoute.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/CitationOpenPayload.h"
 #include "web/Names.h"
 
@@ -9,8 +10,10 @@ namespace Velmora::UI::Shared::Components::Chat {
 
 namespace {
 
-constexpr std::string_view LinkIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M3 2h7l3 3v9H3z"/></svg>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string LinkIcon = Icon::Markup(Icons::Document, "chat-citation__icon");
 constexpr std::string_view Separator =
     R"(<span class="chat-citation__separator" aria-hidden="true"></span>)";
 constexpr std::string_view ExternalLabel = R"(<strong>Opens outside the app</strong>)";

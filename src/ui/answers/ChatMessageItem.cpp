@@ -13,6 +13,7 @@
 #include "ui/answers/RefinementIcons.h"
 #include "ui/answers/StreamCleanup.h"
 #include "ui/answers/StudyCardDeck.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -23,14 +24,14 @@ namespace Markdown = Velmora::Names::AnswerMarkdown;
 
 namespace {
 
-constexpr std::string_view AvatarMarkup =
-    R"(<svg viewBox="0 0 24 24" width="20" height="20" aria-hidden="true"><circle cx="12" cy="12" r="9"/></svg>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string AvatarMarkup = Icon::Markup(Icons::Assistant, "answer__avatar-icon");
 constexpr std::string_view RefinementMarkup =
     R"(<span class="refinement-chip__dot" aria-hidden="true"></span>)";
-constexpr std::string_view SourcesOpenIcon =
-    R"(<svg viewBox="0 0 16 16" width="12" height="12" aria-hidden="true"><path d="M3 10l5-5 5 5"/></svg>)";
-constexpr std::string_view SourcesClosedIcon =
-    R"(<svg viewBox="0 0 16 16" width="12" height="12" aria-hidden="true"><path d="M3 6l5 5 5-5"/></svg>)";
+const std::string SourcesOpenIcon = Icon::Markup(Icons::ChevronUp);
+const std::string SourcesClosedIcon = Icon::Markup(Icons::ChevronDown);
 constexpr std::string_view SourcesTargetPrefix = "#answer-sources-";
 constexpr std::string_view SourcesListPrefix = "answer-sources-";
 constexpr std::string_view SourcesButtonPrefix = "answer-sources-toggle-";

@@ -5,6 +5,7 @@
 #include "runtime/text/TextTrim.h"
 #include "runtime/text/Utf8.h"
 #include "shared/services/ApiClientNames.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/ChatSettingsBody.h"
 #include "web/Names.h"
 
@@ -15,22 +16,24 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 constexpr std::string_view DismissAttribute = Velmora::Names::Dialogs::DismissAttribute;
 constexpr std::string_view DismissValue = Velmora::Names::Dialogs::DismissValue;
 constexpr std::string_view ThemeHeadingMarkup = R"(<h3 class="chat-settings__heading">Theme</h3>)";
-constexpr std::string_view InfoIconMarkup =
-    R"(<span class="chat-settings__info-icon" aria-hidden="true">ℹ️</span>)";
+const std::string InfoIconMarkup = Icon::Markup(Icons::Info, "chat-settings__info-icon");
 constexpr std::string_view SpinnerMarkup =
     R"(<span class="chat-settings__spinner" aria-hidden="true"></span>)";
 
 struct ThemeButton {
     std::string_view Theme;
-    std::string_view Markup;
+    std::string Markup;
 };
-constexpr std::array<ThemeButton, 3> ThemeButtons{{
-    {ChatSettingsModal::LightTheme, R"(<span aria-hidden="true">☀️</span> Light)"},
-    {ChatSettingsModal::DarkTheme, R"(<span aria-hidden="true">🌙</span> Dark)"},
-    {ChatSettingsModal::DefaultTheme, R"(<span aria-hidden="true">🖥️</span> System)"},
+const std::array<ThemeButton, 3> ThemeButtons{{
+    {ChatSettingsModal::LightTheme, Icon::Markup(Icons::Light) + " Light"},
+    {ChatSettingsModal::DarkTheme, Icon::Markup(Icons::Dark) + " Dark"},
+    {ChatSettingsModal::DefaultTheme, Icon::Markup(Icons::Desktop) + " System"},
 }};
 
 struct FormatChoice {
@@ -202,7 +205,7 @@ void ChatSettingsModal::BuildRenderTree(RenderTreeBuilder& b) {
                                      {"class", "chat-settings__close"},
                                      {DismissAttribute, DismissValue},
                                      {"aria-label", Text("Common.Close")}},
-                                    "×");
+                                    [&] { Icon::Draw(b, Icons::Close); });
                       });
                       b.Element("div", {{"class", "chat-settings__body"}}, [&] {
                           if (isLoadingSettings_)

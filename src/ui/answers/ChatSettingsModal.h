@@ -17,6 +17,7 @@
 #include "shared/services/IApiUrlBuilder.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/ILocalizationService.h"
+#include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 
@@ -31,9 +32,9 @@ public:
     static constexpr std::string_view DefaultFormat = "standard";
     static constexpr std::string_view ConciseFormat = "concise";
     static constexpr std::string_view CustomFormat = "custom";
-    static constexpr std::string_view LightTheme = "light";
-    static constexpr std::string_view DarkTheme = "dark";
-    static constexpr std::string_view DefaultTheme = "system";
+    static constexpr std::string_view LightTheme = Names::DisplayThemes::Light;
+    static constexpr std::string_view DarkTheme = Names::DisplayThemes::Dark;
+    static constexpr std::string_view DefaultTheme = Names::DisplayThemes::System;
     static constexpr std::string_view DialogId = "chat-settings-modal";
     static constexpr std::string_view MessageSeparator = ": ";
     static constexpr std::chrono::milliseconds SavedNoticeTime{1000};

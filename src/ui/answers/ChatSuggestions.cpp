@@ -41,7 +41,8 @@ void ChatSuggestions::Clear() {
 }
 
 void ChatSuggestions::Update(const std::vector<MessagePtr>& messages) {
-    (void)UpdateSuggestionsAsync(messages);
+    RunDetached([this, messages] { return UpdateSuggestionsAsync(messages); },
+                "updating the suggestions");
 }
 
 Runtime::Task<> ChatSuggestions::UpdateSuggestionsAsync(std::vector<MessagePtr> messages) {

@@ -11,6 +11,7 @@
 #include "runtime/text/TextTrim.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/answers/DrugSummarySection.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -20,6 +21,9 @@ using Velmora::Components::RenderTreeBuilder;
 using Velmora::Shared::Models::Drugs::DrugSummary;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> ScheduleLabels{{
     {"CI", "Schedule I"},
@@ -129,12 +133,13 @@ std::string DrugSummaryModal::FormatEffectiveDate(const std::optional<std::strin
 
 Runtime::Task<> DrugSummaryModal::Show(std::string name) {
     if (Runtime::TextTrim::IsNullOrWhiteSpace(name)) return Runtime::CompletedTask();
-    (void)LoadAsync(TextCompare::ToLowerInvariant(Runtime::TextTrim::Trim(name)));
+    RunDetached([this, name = TextCompare::ToLowerInvariant(
+                           Runtime::TextTrim::Trim(name))] { return LoadAsync(name); },
+                "loading a drug summary");
     return Runtime::CompletedTask();
 }
 
 Runtime::Task<> DrugSummaryModal::LoadAsync(std::string name) {
-    const auto self = shared_from_this();
     // Lambdas awaited through InvokeAsync are named: the compiler mishandles temporaries that
     // live across a suspension.
     const auto start = [this, name] {
@@ -225,7 +230,7 @@ void DrugSummaryModal::BuildRenderTree(RenderTreeBuilder& b) {
             b.Element("div", {{"class", "drug-summary__frame"}}, [&] {
                 b.Element("header", {{"class", "drug-summary__header"}}, [&] {
                     b.Element("span", {{"class", "drug-summary__icon"}, {"aria-hidden", "true"}},
-                              "💊");
+                              [&] { Icon::Draw(b, Icons::Drug, "icon--large"); });
                     b.Element("h2",
                               {{"class", "drug-summary__title"}, {"id", "drug-summary-title"}},
                               Title());
@@ -235,7 +240,7 @@ void DrugSummaryModal::BuildRenderTree(RenderTreeBuilder& b) {
                                {Velmora::Names::Dialogs::DismissAttribute,
                                 Velmora::Names::Dialogs::DismissValue},
                                {"aria-label", "Close"}},
-                              "×");
+                              [&] { Icon::Draw(b, Icons::Close); });
                 });
                 b.Element("div", {{"class", "drug-summary__body"}}, [&] { RenderBody(b); });
             });

@@ -8,6 +8,7 @@
 #include "runtime/text/TextCompare.h"
 #include "runtime/text/Utf16.h"
 #include "ui/answers/ProgressPhaseNames.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -16,14 +17,16 @@ using Names = ProgressPhaseNames;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 constexpr std::string_view PluralEnding = "s";
 constexpr std::string_view Ellipsis = "…";
 constexpr std::size_t QueryMaxUnits = 40;
 constexpr std::size_t QueryCutUnits = 37;
 constexpr std::string_view GuidelineMarker = "guideline";
 constexpr std::string_view DrugSeparator = " / ";
-constexpr std::string_view Icon =
-    R"(<svg viewBox="0 0 16 16" width="12" height="12" aria-hidden="true"><circle cx="8" cy="8" r="5"/></svg>)";
+const std::string ChipIcon = Icon::Markup(Icons::Step);
 
 std::string Counted(int count, std::string_view word) {
     return std::to_string(count) + std::string(word) +
@@ -172,7 +175,8 @@ void ProgressChipStrip::BuildRenderTree(Velmora::Components::RenderTreeBuilder& 
                                   : "progress-strip__chip"},
                  {"title", list[i].Phase}},
                 [&] {
-                    b.Element("span", {{"class", "progress-strip__icon"}}, [&] { b.Markup(Icon); });
+                    b.Element("span", {{"class", "progress-strip__icon"}},
+                              [&] { b.Markup(ChipIcon); });
                     b.Element("span", {{"class", "progress-strip__label"}}, GetChipLabel(list[i]));
                 });
         }

@@ -1,5 +1,6 @@
 #include "ui/answers/StudyCard.h"
 
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
@@ -9,14 +10,13 @@ namespace Markdown = Velmora::Names::AnswerMarkdown;
 
 namespace {
 
-constexpr std::string_view CardIcon =
-    R"(<svg class="study-card__icon" viewBox="0 0 24 24" width="18" height="18" aria-hidden="true"><rect x="3" y="5" width="14" height="15" rx="2"/><path d="M7 3h12a2 2 0 0 1 2 2v13"/></svg>)";
-constexpr std::string_view BackIcon =
-    R"(<svg class="study-card__direction-icon" viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M10 3L5 8l5 5"/></svg>)";
-constexpr std::string_view ReviewIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M13 8a5 5 0 1 1-1.5-3.5M13 2v3h-3"/></svg>)";
-constexpr std::string_view KnownIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M3 8.5l3 3 7-7"/></svg>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string CardIcon = Icon::Markup(Icons::Cards, "study-card__icon");
+const std::string BackIcon = Icon::Markup(Icons::ChevronStart, "study-card__direction-icon");
+const std::string ReviewIcon = Icon::Markup(Icons::Review);
+const std::string KnownIcon = Icon::Markup(Icons::Check);
 
 const char* AriaBool(bool value) {
     return value ? "true" : "false";
@@ -147,7 +147,7 @@ void StudyCard::RenderGradeBar(RenderTreeBuilder& b) {
         std::string_view Icon;
         const char* Label;
     };
-    static constexpr GradeButton Buttons[] = {
+    static const GradeButton Buttons[] = {
         {StudyMark::Review, "study-card__grade study-card__grade--review", ReviewIcon,
          "StudyCards.GradeReview"},
         {StudyMark::Known, "study-card__grade study-card__grade--known", KnownIcon,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/text/TextCompare.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/StudyCardGradePayload.h"
 #include "ui/shell/payloads/StudyCardViewPayload.h"
 #include "web/Names.h"
@@ -22,22 +23,20 @@ namespace MarkdownNames = Velmora::Names::AnswerMarkdown;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 constexpr std::string_view EnterForwardClass = "study-card--enter-forward";
 constexpr std::string_view EnterBackwardClass = "study-card--enter-backward";
 constexpr std::string_view NextKey = "ArrowRight";
 constexpr std::string_view PreviousKey = "ArrowLeft";
 constexpr std::string_view TouchPointer = "touch";
 
-constexpr std::string_view DeckIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><rect x="2" y="4" width="10" height="10" rx="1.5"/><path d="M5 2h8a1 1 0 0 1 1 1v8"/></svg>)";
-constexpr std::string_view ListIcon =
-    R"(<svg viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M2 4h12M2 8h12M2 12h12"/></svg>)";
-constexpr std::string_view SummaryIcon =
-    R"(<svg viewBox="0 0 24 24" width="28" height="28" aria-hidden="true"><circle cx="12" cy="12" r="9"/><path d="M8 12.5l3 3 5-6"/></svg>)";
-constexpr std::string_view PreviousIcon =
-    R"(<svg class="study-deck__direction-icon" viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M10 3L5 8l5 5"/></svg>)";
-constexpr std::string_view NextIcon =
-    R"(<svg class="study-deck__direction-icon" viewBox="0 0 16 16" width="14" height="14" aria-hidden="true"><path d="M6 3l5 5-5 5"/></svg>)";
+const std::string DeckIcon = Icon::Markup(Icons::Cards);
+const std::string ListIcon = Icon::Markup(Icons::List);
+const std::string SummaryIcon = Icon::Markup(Icons::Success, "icon--huge study-deck__summary-icon");
+const std::string PreviousIcon = Icon::Markup(Icons::ChevronStart, "study-deck__direction-icon");
+const std::string NextIcon = Icon::Markup(Icons::ChevronEnd, "study-deck__direction-icon");
 
 std::string Classes(std::string base, std::initializer_list<std::string_view> extras) {
     for (auto extra : extras)

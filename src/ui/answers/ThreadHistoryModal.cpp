@@ -7,6 +7,7 @@
 #include "runtime/tasks/OperationCanceledException.h"
 #include "runtime/tasks/TaskCombinators.h"
 #include "runtime/text/TextTrim.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LoadingSpinner.h"
 #include "web/Names.h"
 
@@ -17,10 +18,11 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 constexpr std::string_view ProgressMarkup =
     R"(<span class="thread-history__progress" role="status" aria-hidden="true"></span>)";
-constexpr std::string_view MenuToggleMarkup =
-    R"(<button type="button" class="thread-history__menu-toggle" data-toggle="dropdown" aria-haspopup="true" aria-expanded="false">⋯</button>)";
 constexpr std::string_view DismissAttribute = Velmora::Names::Dialogs::DismissAttribute;
 constexpr std::string_view DismissValue = Velmora::Names::Dialogs::DismissValue;
 
@@ -263,7 +265,7 @@ void ThreadHistoryModal::BuildRenderTree(RenderTreeBuilder& b) {
                                      {"class", "thread-history__close"},
                                      {DismissAttribute, DismissValue},
                                      {"aria-label", Text("Common.Close")}},
-                                    "×");
+                                    [&] { Icon::Draw(b, Icons::Close); });
                       });
                       b.Element("div", {{"class", "thread-history__body"}}, [&] {
                           if (IsLoading)
@@ -299,7 +301,7 @@ void ThreadHistoryModal::RenderSearchRow(RenderTreeBuilder& b) {
                        {"aria-label", Text("Common.Close")}},
                       [&] {
                           b.OnClick([this] { return ClearSearch(); });
-                          b.Text("×");
+                          Icon::Draw(b, Icons::Close);
                       });
     });
 }
@@ -355,18 +357,43 @@ void ThreadHistoryModal::RenderRow(RenderTreeBuilder& b, const ThreadHistoryDTO&
         b.Markup(ProgressMarkup);
         return;
     }
+    // The row's menu: the page opens and closes it (data-toggle), C++ only draws it closed.
     b.Element("div", {{"class", "thread-history__menu"}}, [&] {
-        b.Markup(MenuToggleMarkup);
-        b.Element("div", {{"class", "thread-history__menu-items"}}, [&] {
-            b.Element("button", {{"type", "button"}, {"class", "thread-history__rename"}}, [&] {
-                b.OnClick([this, row] { StartRename(row); });
-                b.Text(Text("History.Rename"));
+        b.Element("button",
+                  {{"type", "button"},
+                   {"class", "thread-history__menu-toggle"},
+                   {"data-toggle", "dropdown"},
+                   {"aria-haspopup", "menu"},
+                   {"aria-expanded", "false"},
+                   {"aria-label", Text("History.Actions")},
+                   {"title", Text("History.Actions")}},
+                  [&] { Icon::Draw(b, Icons::More); });
+        b.Element(
+            "div",
+            {{"class", "thread-history__menu-items popover popover--end"},
+             {"role", "menu"},
+             {"hidden", true}},
+            [&] {
+                b.Element("button",
+                          {{"type", "button"},
+                           {"role", "menuitem"},
+                           {"class", "thread-history__rename popover__item"}},
+                          [&] {
+                              b.OnClick([this, row] { StartRename(row); });
+                              Icon::Draw(b, Icons::Rename);
+                              b.Text(Text("History.Rename"));
+                          });
+                b.Element(
+                    "button",
+                    {{"type", "button"},
+                     {"role", "menuitem"},
+                     {"class", "thread-history__delete popover__item popover__item--destructive"}},
+                    [&] {
+                        b.OnClick([this, row] { return HandleDelete(row); });
+                        Icon::Draw(b, Icons::Delete);
+                        b.Text(Text("History.Delete"));
+                    });
             });
-            b.Element("button", {{"type", "button"}, {"class", "thread-history__delete"}}, [&] {
-                b.OnClick([this, row] { return HandleDelete(row); });
-                b.Text(Text("History.Delete"));
-            });
-        });
     });
 }
 

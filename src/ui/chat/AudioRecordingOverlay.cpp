@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "components/RenderTreeBuilder.h"
 #include "components/interop/InteropProtocol.h"
@@ -11,11 +12,16 @@
 #include "runtime/text/Base64.h"
 #include "runtime/text/TextCompare.h"
 #include "runtime/text/TextTrim.h"
+#include "shared/services/IPageMicrophoneGate.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::RenderTreeBuilder;
 namespace Functions = Names::ScriptFunctions;
@@ -24,8 +30,8 @@ namespace ModuleFunctions = Names::ChatModuleFunctions;
 constexpr auto kSettleDelay = std::chrono::milliseconds(50);
 constexpr auto kTick = std::chrono::milliseconds(1000);
 
-constexpr std::string_view kErrorIcon =
-    R"(<span class="recording-overlay__icon recording-overlay__icon--error" aria-hidden="true">⚠</span>)";
+const std::string kErrorIcon = Icon::Markup(
+    Icons::Warning, "icon--huge recording-overlay__icon recording-overlay__icon--error");
 constexpr std::string_view kRecordingDot =
     R"(<span class="recording-overlay__dot" aria-hidden="true"></span>)";
 constexpr std::string_view kNativeWave =
@@ -62,15 +68,23 @@ Runtime::Task<> AudioRecordingOverlay::RenderAsync() {
 // --- Start ---
 
 Runtime::Task<> AudioRecordingOverlay::StartRecordingAsync() {
+    const auto self = shared_from_this();
     errorMessage_.clear();
     isProcessing_ = false;
     useNativeRecorder_ = NativeRecorder->IsAvailable();
     recordingStartTime_ = Now();
     co_await RenderAsync();
     co_await Runtime::Delay(kSettleDelay);
+    if (IsDisposed()) co_return;
     std::string_view failureKey;
     try {
         co_await StartRecorderAsync();
+        // The overlay went while the recorder started: nobody is left to stop it.
+        if (IsDisposed()) {
+            StopRecorderInBackground();
+            co_return;
+        }
+        recording_ = true;
         StartTimer();
     } catch (const Velmora::Components::JSException& error) {
         const bool refused = Runtime::TextCompare::Contains(error.what(), PermissionRefusedMarker);
@@ -91,8 +105,40 @@ Runtime::Task<> AudioRecordingOverlay::StartRecorderAsync() {
     }
 }
 
-// The recorder module, or the page-global recorder when the module cannot be had or started.
+// The host grants the page the microphone only while a recording the member started runs
+// through the page: the gate opens before the page's start and closes when that recording ends
+// (done, cancelled, failed to start, the overlay gone), which also ends the page's capture.
+void AudioRecordingOverlay::OpenPageMicrophone() {
+    auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>();
+    if (!gate) return;
+    gate->Open();
+    pageMicrophoneOpen_ = true;
+}
+
+void AudioRecordingOverlay::ClosePageMicrophone() {
+    if (!std::exchange(pageMicrophoneOpen_, false)) return;
+    if (auto gate = Services->GetService<Velmora::Shared::Services::IPageMicrophoneGate>()) {
+        gate->Close();
+    }
+}
+
 Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderAsync() {
+    OpenPageMicrophone();
+    std::exception_ptr failure;
+    try {
+        auto start = StartScriptRecorderInPageAsync();
+        co_await start;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        ClosePageMicrophone();
+        std::rethrow_exception(failure);
+    }
+}
+
+// The recorder module, or the page-global recorder when the module cannot be had or started.
+Runtime::Task<> AudioRecordingOverlay::StartScriptRecorderInPageAsync() {
     bool started = false;
     try {
         recorderModule_ = co_await JS->InvokeAsync<Velmora::Components::JSObjectReference>(
@@ -126,6 +172,7 @@ void AudioRecordingOverlay::StopTimer() {
 
 Runtime::Task<> AudioRecordingOverlay::HandleDone() {
     StopTimer();
+    recording_ = false;
     isProcessing_ = true;
     co_await RenderAsync();
     bool failed = false;
@@ -148,6 +195,7 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
                 result = co_await JS->InvokeAsync<std::optional<AudioRecordingResult>>(
                     Functions::StopRecordingFallback);
             }
+            ClosePageMicrophone();
             if (!result || result->Base64Data.empty()) {
                 co_await ShowError("Recording.Failed");
                 co_return;
@@ -160,6 +208,7 @@ Runtime::Task<> AudioRecordingOverlay::HandleDone() {
         Logger->LogError(std::current_exception(), "Transcribing the recording failed");
         failed = true;
     }
+    ClosePageMicrophone();
     if (failed) co_await ShowError("Recording.TranscriptionFailed");
 }
 
@@ -188,6 +237,7 @@ Runtime::Task<> AudioRecordingOverlay::ShowError(std::string_view key) {
 
 Runtime::Task<> AudioRecordingOverlay::HandleCancel() {
     StopTimer();
+    recording_ = false;
     try {
         if (useNativeRecorder_) {
             co_await NativeRecorder->CancelAsync();
@@ -199,15 +249,30 @@ Runtime::Task<> AudioRecordingOverlay::HandleCancel() {
     } catch (...) {
         Logger->LogError(std::current_exception(), "Cancelling the recording failed");
     }
+    ClosePageMicrophone();
     co_await OnCancelled.InvokeAsync();
 }
 
-// A removed overlay leaves no timer ticking into it and no microphone open behind it.
+// A removed overlay leaves no timer ticking into it and no microphone open behind it, whichever
+// recorder it used.
 void AudioRecordingOverlay::Dispose() {
-    if (!elapsedTimer_) return;
+    ClosePageMicrophone();
     StopTimer();
-    if (useNativeRecorder_)
+    if (!std::exchange(recording_, false)) return;
+    StopRecorderInBackground();
+}
+
+// Cancels the recording the overlay started, without waiting; failures are logged.
+void AudioRecordingOverlay::StopRecorderInBackground() {
+    if (useNativeRecorder_) {
         Runtime::FireAndForget(NativeRecorder->CancelAsync(), "cancelling a recording");
+    } else if (recorderModule_) {
+        Runtime::FireAndForget(recorderModule_.InvokeVoidAsync(ModuleFunctions::CancelRecording),
+                               "cancelling a recording");
+    } else {
+        Runtime::FireAndForget(JS->InvokeVoidAsync(Functions::CancelRecordingFallback),
+                               "cancelling a recording");
+    }
 }
 
 // --- Texts ---
@@ -241,7 +306,11 @@ std::string AudioRecordingOverlay::GetFileExtension(const std::optional<std::str
 
 void AudioRecordingOverlay::BuildRenderTree(RenderTreeBuilder& b) {
     if (!IsVisible) return;
-    b.Element("div", {{"class", "recording-overlay"}, {"role", "dialog"}, {"aria-modal", "true"}},
+    b.Element("div",
+              {{"class", "recording-overlay"},
+               {"role", "dialog"},
+               {"aria-modal", "true"},
+               {"aria-label", Text("Recording.Label")}},
               [&] {
                   b.Element("div", {{"class", "recording-overlay__panel"}}, [&] {
                       if (!errorMessage_.empty())

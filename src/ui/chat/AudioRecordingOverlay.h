@@ -15,6 +15,7 @@
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/JSObjectReference.h"
 #include "components/localization/IStringLocalizer.h"
+#include "runtime/di/ServiceProvider.h"
 #include "runtime/logging/ILogger.h"
 #include "runtime/tasks/PeriodicTimer.h"
 #include "ui/chat/services/IAudioTranscriptionService.h"
@@ -56,6 +57,9 @@ public:
     Velmora::Components::Inject<UI::Shared::Services::IAudioTranscriptionService>
         TranscriptionService{this};
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
+    // For the host's microphone gate, when the host has one
+    // (Shared::Services::IPageMicrophoneGate).
+    Velmora::Components::Inject<Runtime::ServiceProvider> Services{this};
 
     // The time source of the elapsed time; tests set a clock of their own.
     Clock Now = [] { return std::chrono::steady_clock::now(); };
@@ -79,11 +83,15 @@ private:
     Runtime::Task<> RenderAsync();
     Runtime::Task<> StartRecorderAsync();
     Runtime::Task<> StartScriptRecorderAsync();
+    Runtime::Task<> StartScriptRecorderInPageAsync();
+    void OpenPageMicrophone();
+    void ClosePageMicrophone();
     Runtime::Task<> TranscribeAsync(std::vector<std::uint8_t> audio, std::string fileName,
                                     std::string mediaType);
     Runtime::Task<> ShowError(std::string_view key);
     void StartTimer();
     void StopTimer();
+    void StopRecorderInBackground();
     std::string Text(std::string_view key) const;
     void BuildErrorView(Velmora::Components::RenderTreeBuilder& b);
     void BuildProcessingView(Velmora::Components::RenderTreeBuilder& b);
@@ -92,6 +100,9 @@ private:
     std::string errorMessage_;
     bool isProcessing_ = false;
     bool useNativeRecorder_ = false;
+    // A recorder was started and neither stopped nor cancelled yet.
+    bool recording_ = false;
+    bool pageMicrophoneOpen_ = false;
     std::chrono::steady_clock::time_point recordingStartTime_{};
     std::unique_ptr<Runtime::PeriodicTimer> elapsedTimer_;
     Velmora::Components::JSObjectReference recorderModule_;

@@ -12,6 +12,7 @@
 #include "runtime/json/JsonException.h"
 #include "runtime/tasks/TaskCanceledException.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "runtime/text/TextTrim.h"
 #include "runtime/text/UriEscape.h"
 #include "shared/models/chat/RenameThreadDTO.h"
 #include "ui/answers/ChatMessageItem.h"
@@ -34,6 +35,9 @@ using Velmora::Shared::Models::Chat::MessageRole;
 using Velmora::Shared::Models::Chat::MessageType;
 namespace Functions = Names::ScriptFunctions;
 using UI::Shared::Components::Chat::ChatMessageItem;
+
+constexpr std::string_view kAnswerStartedKey = "Chat.AnswerStarted";
+constexpr std::string_view kAnswerFinishedKey = "Chat.AnswerFinished";
 
 // Between the thread-messages path and the thread id.
 constexpr std::string_view kThreadQuery = "?threadId=";
@@ -78,7 +82,7 @@ std::vector<std::string> Characters(const std::string& text) {
 }
 
 bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+    return Runtime::TextTrim::IsNullOrWhiteSpace(text);
 }
 
 }  // namespace
@@ -116,6 +120,7 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
     conversation_->push_back(message);
     if (chatSuggestions_) chatSuggestions_->Clear();
     if (chatInput_) chatInput_->SetSending(true);
+    answerAnnouncement_ = kAnswerStartedKey;
     DataTransfer->RaiseChatStreamStarted();
     inProgressMessage_ = std::make_shared<MessageDTO>(MessageRole::Assistant, "");
     inProgressPhases_ = std::make_shared<std::vector<ProgressPhase>>();
@@ -230,6 +235,8 @@ void Chat::EndStream() {
     inProgressPhases_.reset();
     currentStreamId_ = {};
     if (chatInput_) chatInput_->SetSending(false);
+    // An answer that did not finish says nothing more here: its notice tells what happened.
+    if (answerAnnouncement_ == kAnswerStartedKey) answerAnnouncement_ = {};
     DataTransfer->RaiseChatStreamEnded();
 }
 
@@ -237,8 +244,15 @@ Runtime::Task<> Chat::OnStreamComplete(int threadId, std::optional<int>, std::st
     if (IsDisposed() || !IsCurrentStream(streamId) || !inProgressMessage_) co_return;
     FileAnswerInProgress(true);
     DataTransfer->ThreadId = threadId;
-    co_await DataTransfer->SaveToStorage();
+    // The answer is filed and the stream ends whatever the save does: a failed save (a full
+    // disk) must not leave the input locked or the answer in progress to be filed again.
     EndStream();
+    answerAnnouncement_ = kAnswerFinishedKey;
+    try {
+        co_await DataTransfer->SaveToStorage();
+    } catch (...) {
+        Logger->LogError(std::current_exception(), "Saving the state after an answer failed");
+    }
     if (chatSuggestions_) chatSuggestions_->Update(*conversation_);
     co_await RenderAsync();
 }
@@ -257,6 +271,10 @@ void Chat::CancelCurrentResponse() {
     // Only an answer is filed; the loading placeholder of a thread load is dropped.
     if (inProgressMessage_ && inProgressMessage_->Role == MessageRole::Assistant) {
         FileAnswerInProgress(false);
+        // The page stops reading the abandoned answer, so the send that started it ends.
+        Runtime::FireAndForget(
+            JS->InvokeVoidAsync(Functions::AbortAnswerStream, currentStreamId_.ToString()),
+            "aborting an abandoned answer");
     }
     EndStream();
 }
@@ -278,10 +296,12 @@ void Chat::Dispose() {
 void Chat::HandleCultureChanged() {
     DataTransfer->TrendingTopics = nullptr;
     isLoadingTrendingTopics_ = true;
-    (void)InvokeAsync([this]() -> Runtime::Task<> {
-        StateHasChanged();
-        co_await LoadTrendingTopicsAsync();
-    });
+    RunDetached(
+        [this] {
+            StateHasChanged();
+            return LoadTrendingTopicsAsync();
+        },
+        "reloading the trending topics");
 }
 
 Runtime::Task<> Chat::OnAfterRenderAsync(bool firstRender) {
@@ -625,6 +645,14 @@ void Chat::BuildRenderTree(RenderTreeBuilder& b) {
         if (streamNotice_) {
             b.Element("p", {{"class", "chat__notice"}, {"role", "status"}}, *streamNotice_);
         }
+        // What a screen reader hears of an answer: that it started and that it ended, never
+        // its text as it streams in.
+        b.Element("div",
+                  {{"id", Names::ElementIds::AnswerAnnouncer},
+                   {"class", "visually-hidden"},
+                   {"role", "status"},
+                   {"aria-live", "polite"}},
+                  answerAnnouncement_.empty() ? std::string() : Text(answerAnnouncement_));
         b.Element("div", {{"class", "chat__input-area"}}, [&] {
             b.Element("div", {{"class", "chat__input-inner"}}, [&] {
                 chatSuggestions_ = b.Component<ChatSuggestions>([&](ChatSuggestions& suggestions) {

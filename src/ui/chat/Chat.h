@@ -138,6 +138,10 @@ private:
     std::shared_ptr<std::vector<ProgressPhase>> inProgressPhases_;
     Runtime::Guid currentStreamId_{};
     std::optional<std::string> streamNotice_;
+    // The resource key of what the answer's live region says: the start of an answer while it
+    // streams, then its end once it finished (two changes per answer); empty before the first
+    // question and after an answer that broke off (its notice says so).
+    std::string_view answerAnnouncement_;
     Velmora::Components::CallbackReference<Chat> callbackReference_;
 
     // Children.

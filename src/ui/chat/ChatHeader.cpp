@@ -1,15 +1,17 @@
 #include "ui/chat/ChatHeader.h"
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/shell/components/Icon.h"
 
 namespace Velmora::UI::Chat {
 
 namespace {
 
-constexpr std::string_view kHistoryIcon =
-    R"(<svg class="chat-header__icon" viewBox="0 0 24 24" aria-hidden="true"><path d="M12 8v5l3 2M4 12a8 8 0 1 0 2.3-5.7L4 8.6M4 4v4.6h4.6"/></svg>)";
-constexpr std::string_view kNewChatIcon =
-    R"(<svg class="chat-header__icon" viewBox="0 0 24 24" aria-hidden="true"><path d="M12 5v14M5 12h14"/></svg>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string kHistoryIcon = Icon::Markup(Icons::History, "chat-header__icon");
+const std::string kNewChatIcon = Icon::Markup(Icons::NewChat, "chat-header__icon");
 
 }  // namespace
 

@@ -17,11 +17,15 @@
 #include "runtime/text/TextTrim.h"
 #include "ui/chat/AudioRecordingOverlay.h"
 #include "ui/chat/services/MediaUploadTexts.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Chat {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::RenderTreeBuilder;
 using Velmora::Shared::Models::Chat::ImageMetadata;
@@ -37,15 +41,11 @@ constexpr int kTextRows = 1;
 // A module without the processing function answers with this text in its failure.
 constexpr std::string_view kMissingFunctionMarker = "is not a function";
 
-constexpr std::string_view kSettingsIcon =
-    R"(<span class="chat-input__icon" aria-hidden="true">⚙</span>)";
-constexpr std::string_view kAttachIcon =
-    R"(<span class="chat-input__icon" aria-hidden="true">📎</span>)";
-constexpr std::string_view kVoiceIcon =
-    R"(<span class="chat-input__icon" aria-hidden="true">🎤</span>)";
-constexpr std::string_view kSendIcon =
-    R"(<span class="chat-input__icon" aria-hidden="true">➤</span>)";
-constexpr std::string_view kRemoveIcon = R"(<span aria-hidden="true">×</span>)";
+const std::string kSettingsIcon = Icon::Markup(Icons::ChatSettings);
+const std::string kAttachIcon = Icon::Markup(Icons::Attach);
+const std::string kVoiceIcon = Icon::Markup(Icons::Microphone);
+const std::string kSendIcon = Icon::Markup(Icons::Send);
+const std::string kRemoveIcon = Icon::Markup(Icons::Close);
 
 bool IsBlank(const std::optional<std::string>& text) {
     return !text || Runtime::TextTrim::IsNullOrWhiteSpace(*text);

@@ -82,6 +82,8 @@ Runtime::Task<bool> EngagementBridge::OpenCitationInViewer(int resourceId,
         co_await hub.SaveToStorage();
         co_await JS->InvokeVoidAsync(Names::ScriptFunctions::HideChatBubble,
                                      Names::ElementIds::ChatBubblePanel);
+        // Removed meanwhile: the member has gone on to another page, which stays.
+        if (IsDisposed()) co_return false;
         Navigation->NavigateTo("/" + route);
         co_return true;
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/text/TextTrim.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/community/ContributionSubmissionResult.h"
 #include "ui/community/DialogMarkup.h"
@@ -17,8 +18,7 @@ using Velmora::Components::RenderTreeBuilder;
 CommunityForm::CommunityForm(std::string_view defaultModalId) : ModalId(defaultModalId) {}
 
 bool CommunityForm::IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
+    return Runtime::TextTrim::IsNullOrWhiteSpace(text);
 }
 
 std::optional<std::string> CommunityForm::NullWhenBlank(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "ui/community/GeneralFeedbackForm.h"
 #include "ui/community/ResourceSuggestionForm.h"
 #include "ui/community/UseCaseForm.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Shared::Components::Community {
@@ -13,12 +14,12 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-constexpr std::string_view kBookIcon =
-    R"(<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M4 4h7a3 3 0 0 1 3 3v13a2 2 0 0 0-2-2H4zM20 4h-5a3 3 0 0 0-3 3v13a2 2 0 0 1 2-2h6z"/></svg>)";
-constexpr std::string_view kBulbIcon =
-    R"(<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 18h6M10 22h4M12 2a7 7 0 0 0-4 12.7V17h8v-2.3A7 7 0 0 0 12 2z"/></svg>)";
-constexpr std::string_view kChatIcon =
-    R"(<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M21 15a2 2 0 0 1-2 2H7l-4 4V5a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2z"/></svg>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string kBookIcon = Icon::Markup(Icons::Book, "icon--large");
+const std::string kBulbIcon = Icon::Markup(Icons::Idea, "icon--large");
+const std::string kChatIcon = Icon::Markup(Icons::Feedback, "icon--large");
 
 }  // namespace
 

@@ -1,10 +1,8 @@
 #include "ui/community/StakeholderFeedback.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/text/TextTrim.h"
 #include "shared/models/community/StakeholderFeedbackRequest.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/community/DialogMarkup.h"
@@ -16,18 +14,8 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-bool IsSpace(unsigned char c) {
-    return std::isspace(c) != 0;
-}
-
 bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), IsSpace);
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = std::find_if_not(text.begin(), text.end(), IsSpace);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsSpace).base();
-    return first < last ? std::string(first, last) : std::string();
+    return Runtime::TextTrim::IsNullOrWhiteSpace(text);
 }
 
 }  // namespace
@@ -43,7 +31,7 @@ Runtime::Task<> StakeholderFeedback::SubmitAsync() {
         const std::string path = ApiUrlBuilder->CommunityStakeholderFeedback();
         Velmora::Shared::Models::Community::StakeholderFeedbackRequest request;
         request.Topic = topic_;
-        request.Body = Trim(text_);
+        request.Body = Runtime::TextTrim::Trim(text_);
         const auto response = co_await Runtime::HttpJson::PostAsJsonAsync(client, path, request);
         if (response->IsSuccessStatusCode()) {
             submitted_ = true;

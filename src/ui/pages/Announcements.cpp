@@ -9,6 +9,7 @@
 #include "runtime/tasks/ExceptionMessage.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/PageFormats.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LogoSpinner.h"
 #include "web/Names.h"
 
@@ -20,6 +21,9 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 using AnnouncementList = std::shared_ptr<std::vector<AnnouncementDTO>>;
 
 constexpr std::string_view kMarkReadRefused = "Marking the announcements read was refused: ";
@@ -28,8 +32,7 @@ constexpr std::string_view kLeadMarkup =
     R"(<div class="announcements-top" aria-hidden="true"></div>)";
 constexpr std::string_view kSecondLeadMarkup =
     R"(<div class="announcements-band" aria-hidden="true"></div>)";
-constexpr std::string_view kConfettiIconMarkup =
-    R"(<span class="announcements-icon" aria-hidden="true">&#127881;</span>)";
+const std::string kConfettiIconMarkup = Icon::Markup(Icons::Celebrate, "announcements-icon");
 constexpr std::string_view kSubtitleLeadMarkup =
     R"(<span class="announcements-rule" aria-hidden="true"></span>)";
 constexpr std::string_view kCardGapMarkup =
@@ -85,6 +88,7 @@ void Announcements::BuildRenderTree(RenderTreeBuilder& b) {
     b.Markup(kLeadMarkup);
     b.Markup(kSecondLeadMarkup);
     b.Element("div", {{"class", "announcements-page"}, {"data-scope", "announcements"}}, [&] {
+        b.Element("h1", {{"class", "announcements-title"}}, title);
         b.Element("button", {{"type", "button"}, {"class", "announcements-confetti"}}, [&] {
             b.OnClick([this] { return LaunchConfetti(); });
             b.Text(Loc["Announcements.Celebrate"].Value());

@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view kFetchFailed = "The resource list could not be loaded: ";
 constexpr std::string_view kRefusedAddress = "A resource's external address was not opened: ";
+// The kind of the page's notice that tells why an address was not opened.
+constexpr std::string_view kErrorNotice = "error";
 
 }  // namespace
 
@@ -35,7 +37,7 @@ Runtime::Task<> Resources::OnInitializedAsync() {
                                                          ApiUrlBuilder->ContentGetAllResources());
             DataTransfer->Resources =
                 fetched ? std::make_shared<std::vector<ResourceDTO>>(std::move(*fetched)) : nullptr;
-            DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
+            DataTransfer->ResourcesLastFetched = DataTransfer->UtcNow();
         } catch (...) {
             std::cerr << kFetchFailed << Runtime::ExceptionMessage(std::current_exception())
                       << std::endl;
@@ -59,6 +61,10 @@ Runtime::Task<> Resources::HandleResourceClick(UI::Library::ResourceClick click)
             co_await ExternalLinkService->OpenUrlAsync(address);
         } else {
             std::cerr << kRefusedAddress << address << std::endl;
+            co_await JS->InvokeVoidAsync(
+                Names::ScriptFunctions::ShowNotification,
+                std::string((*Loc)[UI::Shared::Services::ExternalAddress::RefusedTextKey]),
+                kErrorNotice);
         }
         co_return;
     }

@@ -5,11 +5,14 @@
 
 #include "components/ComponentBase.h"
 #include "components/Inject.h"
+#include "components/interop/IJSRuntime.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IExternalLinkService.h"
 #include "ui/library/components/ResourceGrid.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::Desktop::Components::Pages {
@@ -23,6 +26,10 @@ public:
     Velmora::Components::Inject<UI::Shared::Services::DataTransferService> DataTransfer{this};
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClientFactory{this};
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
+    Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
+    Velmora::Components::Inject<
+        Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
+        Loc{this};
 
     Runtime::Task<> HandleResourceClick(UI::Library::ResourceClick click);
     bool IsLoading() const { return loading_; }

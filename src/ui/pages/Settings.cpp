@@ -13,7 +13,9 @@
 #include "runtime/text/TextTrim.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/GamificationToggleCard.h"
+#include "ui/pages/PageContainer.h"
 #include "ui/pages/PersonaPromptingToggleCard.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LanguageSelector.h"
 #include "ui/shell/components/LoadingSpinner.h"
 #include "ui/shell/components/LogoSpinner.h"
@@ -31,23 +33,28 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-// This client is a desktop client of the platform whose start-at-login row carries fixed texts
-// and has no hide-at-login row; it is never the phone platform that offers account deletion.
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+// This client is a desktop client whose window rows are written in the member's language (not
+// the platform with fixed texts); the hide-at-login row shows while a status icon can bring the
+// window back. It is never the phone platform that offers account deletion.
 constexpr bool kIsPhonePlatform = false;
 constexpr bool kIsDesktopPlatform = true;
-constexpr bool kIsFixedTextDesktop = true;
+constexpr bool kIsFixedTextDesktop = false;
 
 // Between clearing the session and announcing it, so that the spinner is seen.
 constexpr std::chrono::milliseconds kLogoutSettleDelay{100};
 
 constexpr std::string_view kLoginRoute = Velmora::Names::Routes::Login;
 constexpr std::string_view kTitleMarkup = R"(<div class="settings-top" aria-hidden="true"></div>)";
-constexpr std::string_view kWindowIconMarkup =
-    R"(<span class="settings-icon" aria-hidden="true">&#128421;</span>)";
+const std::string kWindowIconMarkup = Icon::Markup(Icons::Window, "settings-icon");
 constexpr std::string_view kSpinnerMarkup =
     R"(<span class="settings-spinner" role="status" aria-hidden="true"></span>)";
-constexpr std::string_view kThemeIconMarkup =
-    R"(<span class="settings-icon" aria-hidden="true">&#9680;</span>)";
+// Each theme button shows its own theme: the sun, the moon, both for the desktop's choice.
+const std::string kLightIconMarkup = Icon::Markup(Icons::Light, "settings-icon");
+const std::string kDarkIconMarkup = Icon::Markup(Icons::Dark, "settings-icon");
+const std::string kSystemIconMarkup = Icon::Markup(Icons::System, "settings-icon");
 constexpr std::string_view kFooterMarkup = R"(<hr class="settings-footer-rule">)";
 
 bool BooleanOf(const ChangeEventArgs& e) {
@@ -292,7 +299,8 @@ void Settings::BuildRenderTree(RenderTreeBuilder& b) {
             [&](LogoSpinner& spinner) { spinner.Message = Text("Settings.SigningOut"); });
         return;
     }
-    b.Element("div", {{"class", "page-container settings-page"}, {"data-scope", "settings"}}, [&] {
+    const std::string pageClass = std::string(PageContainer::PageClass) + " settings-page";
+    b.Element("div", {{"class", pageClass}, {"data-scope", "settings"}}, [&] {
         b.Element("header", {{"class", "settings-header"}}, [&] {
             b.Element("h1", {}, title);
             b.Element("p", {{"class", "settings-subtitle"}}, Text("Settings.Subtitle"));
@@ -329,9 +337,11 @@ void Settings::BuildProfileCard(RenderTreeBuilder& b) {
             b.Element("h2", {{"class", "settings-name"}}, *fullName_);
         }
         b.Element("div", {{"class", "settings-row"}}, [&] {
-            b.Element("span", {{"class", "settings-label"}}, Text("Settings.EmailLabel"));
+            // The token may carry no e-mail claim at all, which reads as an empty address.
+            b.Element("span", {{"class", "settings-label"}},
+                      Text("Settings.EmailLabel") + Text("Settings.LabelSeparator"));
             b.Element("span", {{"class", "settings-email"}},
-                      email_ ? *email_ : Text("Settings.EmailUnknown"));
+                      email_ && !email_->empty() ? *email_ : Text("Settings.EmailUnknown"));
         });
     });
 }
@@ -363,7 +373,7 @@ void Settings::BuildWindowOptions(RenderTreeBuilder& b) {
                       isMac_ ? std::string(FixedStartAtLoginDescription)
                              : Text("Settings.StartAtLoginDescription"));
         });
-        if (isMac_) return;
+        if (isMac_ || !tray_ || !tray_->IsStatusIconShown()) return;
         b.Element("div", {{"class", "settings-row"}}, [&] {
             b.Element(
                 "input",
@@ -386,28 +396,38 @@ void Settings::BuildAppearanceCard(RenderTreeBuilder& b) {
     struct ThemeButton {
         std::string_view Value;
         std::string_view LabelKey;
+        const std::string& IconMarkup;
     };
-    static constexpr ThemeButton kButtons[] = {{LightTheme, "Settings.ThemeLight"},
-                                               {DarkTheme, "Settings.ThemeDark"},
-                                               {SystemTheme, "Settings.ThemeSystem"}};
+    static const ThemeButton kButtons[] = {
+        {LightTheme, "Settings.ThemeLight", kLightIconMarkup},
+        {DarkTheme, "Settings.ThemeDark", kDarkIconMarkup},
+        {SystemTheme, "Settings.ThemeSystem", kSystemIconMarkup}};
     b.Element("div", {{"class", "settings-card settings-appearance"}}, [&] {
         b.Element("h3", {}, Text("Settings.Appearance"));
         b.Element("p", {{"class", "settings-description"}}, Text("Settings.AppearanceDescription"));
-        b.Element("div", {{"class", "theme-buttons"}, {"role", "group"}}, [&] {
-            for (const auto& button : kButtons) {
-                const bool active = currentTheme_ && *currentTheme_ == button.Value;
-                const std::string cls =
-                    std::string("theme-button ") +
-                    (active ? "theme-button--active" : "theme-button--inactive") + " btn";
-                b.Element("button",
-                          {{"type", "button"}, {"class", cls}, {"data-theme", button.Value}}, [&] {
-                              const std::string value(button.Value);
-                              b.OnClick([this, value] { return SetTheme(value); });
-                              b.Markup(kThemeIconMarkup);
-                              b.Text(Text(button.LabelKey));
-                          });
-            }
-        });
+        b.Element("div",
+                  {{"class", "theme-buttons"},
+                   {"role", "group"},
+                   {"aria-label", Text("Settings.Appearance")}},
+                  [&] {
+                      for (const auto& button : kButtons) {
+                          const bool active = currentTheme_ && *currentTheme_ == button.Value;
+                          const std::string cls =
+                              std::string("theme-button ") +
+                              (active ? "theme-button--active" : "theme-button--inactive") + " btn";
+                          b.Element("button",
+                                    {{"type", "button"},
+                                     {"class", cls},
+                                     {"data-theme", button.Value},
+                                     {"aria-pressed", active ? "true" : "false"}},
+                                    [&] {
+                                        const std::string value(button.Value);
+                                        b.OnClick([this, value] { return SetTheme(value); });
+                                        b.Markup(button.IconMarkup);
+                                        b.Text(Text(button.LabelKey));
+                                    });
+                      }
+                  });
     });
 }
 

@@ -25,6 +25,7 @@
 #include "ui/shell/services/DataTransferService.h"
 #include "ui/shell/services/ILocalizationService.h"
 #include "ui/shell/services/PageStorageOwner.h"
+#include "web/Names.h"
 
 namespace Velmora::Desktop::Components::Pages {
 
@@ -34,9 +35,9 @@ namespace Velmora::Desktop::Components::Pages {
 class Settings : public Velmora::Components::ComponentBase {
 public:
     // The three theme values, in the order of the theme buttons; the page script applies them.
-    static constexpr std::string_view LightTheme = "light";
-    static constexpr std::string_view DarkTheme = "dark";
-    static constexpr std::string_view SystemTheme = "system";
+    static constexpr std::string_view LightTheme = Names::DisplayThemes::Light;
+    static constexpr std::string_view DarkTheme = Names::DisplayThemes::Dark;
+    static constexpr std::string_view SystemTheme = Names::DisplayThemes::System;
     // Typed by the member to confirm an account deletion; not localized, six characters at most.
     static constexpr std::string_view DeletionConfirmationWord = "DELETE";
     static constexpr int DeletionPromptMaxLength = 6;

@@ -48,6 +48,7 @@ public:
     int Sum(int a, int b) const { return a + b; }
     Task<std::string> Later(std::string text) {
         co_await gate.Task();
+        updates.push_back("later " + text);
         co_return text + "!";
     }
     Task<> Explode() { throw std::runtime_error("listener failed"); }
@@ -152,6 +153,21 @@ TEST_F(FakeRuntimeTest, CallbackReferenceIsCalledLikeThePageDoes) {
     EXPECT_TRUE(js_->IsCallbackReleased(id));
     EXPECT_EQ(ExpectFailure<JSException>(js_->InvokeCallbackAsync(id, "Sum", 1, 1)),
               "The callback reference has been released");
+}
+
+TEST_F(FakeRuntimeTest, AMethodThatAwaitsKeepsItsObjectUntilItEnds) {
+    auto listener = std::make_shared<Listener>();
+    auto reference = CallbackReference<Listener>::Create(listener);
+    Run(js_->InvokeVoidAsync("bridge.register", reference));
+    std::uint64_t id = js_->Calls().back().CallbackArgument(0);
+    auto gate = listener->gate;
+    auto later = js_->InvokeCallbackAsync(id, "Later", "kept");
+    std::weak_ptr<Listener> weak = listener;
+    listener.reset();
+    EXPECT_FALSE(weak.expired());
+    gate.SetResult();
+    EXPECT_EQ(Run(later), boost::json::value("kept!"));
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(FakeRuntimeTest, CallbackOfAnObjectThatIsGoneFails) {
@@ -318,7 +334,7 @@ TEST_F(PageRuntimeTest, CallsSentTogetherRunInOrderUntilOneFails) {
     EXPECT_EQ(listener->updates, std::vector<std::string>{"a/1"});
     listener->gate.SetResult();
     page_.RunUntilIdle();
-    EXPECT_EQ(listener->updates, (std::vector<std::string>{"a/1", "c/none"}));
+    EXPECT_EQ(listener->updates, (std::vector<std::string>{"a/1", "later b", "c/none"}));
     EXPECT_EQ(boost::json::serialize(received_.back()),
               R"({"k":"js.callbackDone","id":7,"ok":true,"v":null})");
 
@@ -326,7 +342,7 @@ TEST_F(PageRuntimeTest, CallsSentTogetherRunInOrderUntilOneFails) {
                                 R"(,"l":[["Update",["d",2]],["Explode",[]],["Update",["e",3]]]})");
     page_.Page().SendToRenderer(R"({"k":"js.callbacks","id":9,"c":)" + c + R"(,"l":[["Update"]]})");
     page_.RunUntilIdle();
-    EXPECT_EQ(listener->updates, (std::vector<std::string>{"a/1", "c/none", "d/2"}));
+    EXPECT_EQ(listener->updates, (std::vector<std::string>{"a/1", "later b", "c/none", "d/2"}));
     EXPECT_EQ(boost::json::serialize(received_[received_.size() - 2]),
               R"({"k":"js.callbackDone","id":8,"ok":false,"e":"listener failed"})");
     EXPECT_EQ(received_.back().at("id"), 9);

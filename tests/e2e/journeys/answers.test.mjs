@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
+import { recordBrowserLaunches } from '../client.mjs';
 import { answerJourney, devServer } from './answerSteps.mjs';
 
 const CHAT_SEND = 'POST /api/v1/chat/send';
@@ -64,5 +65,23 @@ describe('an answer with citations', () => {
     assert.equal(query.search, 'Add one first-line medicine and review after four weeks.');
     assert.equal(query.origin, 'citation');
     assert.equal(query.versionId, undefined);
+  });
+});
+
+describe('a link in an answer', () => {
+  it('opens in the browser when the member clicks it, and not when a script does', async () => {
+    const opened = await recordBrowserLaunches();
+    const text = 'See [the guideline](https://velmora.example.org/guide) and [the summary](https://velmora.example.org/summary).';
+    await devServer.force(CHAT_SEND, {
+      status: 200, contentType: 'application/x-ndjson', body: streamBody(text, 9200, 4343),
+    });
+    await ask('Where is the guideline?');
+    await waitForCount('velmora-markdown[streaming="false"] a[href]', 2);
+    await session().execute('document.querySelector(\'velmora-markdown a[href$="/summary"]\').click()');
+    await (await session().find('velmora-markdown a[href$="/guide"]')).click();
+    await session().waitFor('the browser opened', async () =>
+      (await opened()).includes('https://velmora.example.org/guide'));
+    assert.deepEqual(await opened(), ['https://velmora.example.org/guide']);
+    assert.equal(await session().execute('return location.protocol'), 'app:');
   });
 });

@@ -127,8 +127,8 @@ describe('a second question while an answer streams', () => {
       ((await streamingText(session)) ?? '').includes('Here is'));
     // The workflow form of the earlier answer sends while the box is locked.
     await click('form.md-workflow button[type="submit"]');
-    // The first stream still runs to its end meanwhile; the box stays locked all along. The answer
-    // and the box are read in one script, so both come from the same state of the page.
+    // The first answer's request is aborted; the box stays locked all along. The answer and the
+    // box are read in one script, so both come from the same state of the page.
     let unlockedWhileStreaming = false;
     await session.waitFor('the second answer to end', async () => {
       if (await unlockedWhileAnswerStreams(session, `**${SECOND}**`)) unlockedWhileStreaming = true;
@@ -144,11 +144,40 @@ describe('a second question while an answer streams', () => {
     assert.ok(partial.startsWith(`**${FIRST}**`) && whole.startsWith(partial), 'the first answer keeps what arrived');
     assert.ok(partial.length < whole.length, 'the first answer stays partial');
     assert.match(body, /Renal Dosing Handbook/);
-    // The first stream ran to its end before the second, so its extra message came too late.
+    // The first stream was aborted, so its extra message never came.
     assert.deepEqual(await texts('.refinement-chip__text'), ['Refine: make it shorter']);
     assert.equal(await streamingText(session), null);
     assert.equal(await isLocked(session), false);
     assert.equal((await devServer.requests())['POST /api/v1/chat/send'], 2);
+  });
+});
+
+describe('"New chat" while an answer streams', () => {
+  const SEND = '[data-scope="chat"] .chat-input__send';
+
+  it('abandons the answer, and the box takes and sends the next question at once', async () => {
+    // An answer of many slow items: it would stream for a minute.
+    await devServer.stream({ paceMs: 2000, stopAfterItems: -1 });
+    const session = await ask('Which antibiotic for an adult with a chest infection?');
+    await session.waitFor('the answer to stream', async () => ((await streamingText(session)) ?? '') !== '', 20000);
+
+    await click('.chat-header__new');
+    await session.waitFor('the empty conversation', () =>
+      session.execute('return document.querySelector("velmora-markdown") === null;'));
+    await devServer.stream({ paceMs: 20, stopAfterItems: -1 });
+    await (await waitForElement(session, TEXT_AREA)).sendKeys('Does the dose change with dialysis?');
+    // The box and the send button, read in one script; the abandoned answer would hold them for
+    // as long as it streams.
+    await session.waitFor('the send button to take the question', () =>
+      session.execute(
+        `const box = document.querySelector(arguments[0]);
+         const send = document.querySelector(arguments[1]);
+         return box.value.length > 0 && !box.readOnly && send !== null && !send.disabled;`,
+        [TEXT_AREA, SEND]), 10000);
+    await click(SEND);
+    await waitForElement(session, 'velmora-markdown[streaming="false"][message-id]', 20000);
+    assert.equal((await devServer.requests())['POST /api/v1/chat/send'], 2);
+    assert.equal(await isLocked(session), false);
   });
 });
 
@@ -192,6 +221,27 @@ describe('the thread history', () => {
     assert.equal(new Set(await rowTitles()).size, 45, 'no thread twice');
     assert.equal(await session.execute('return document.querySelector(".thread-history__load-more")'), null);
 
+    // The row's menu is closed until its toggle opens it; Escape closes it and gives the focus
+    // back to the toggle; a click elsewhere closes it too.
+    const menuState = (threadId) => session.execute(
+      `const row = document.querySelector(arguments[0]);
+       const toggle = row.querySelector('.thread-history__menu-toggle');
+       const rename = row.querySelector('.thread-history__rename');
+       return { shown: rename.getClientRects().length > 0, expanded: toggle.getAttribute('aria-expanded'),
+                focus: document.activeElement === toggle ? 'toggle' : document.activeElement === rename ? 'rename' : 'other' };`,
+      [historyRow(threadId)]);
+    assert.deepEqual(await menuState(3), { shown: false, expanded: 'false', focus: 'other' });
+    await click(`${historyRow(3)} .thread-history__menu-toggle`);
+    await session.waitFor('the open row menu', async () => (await menuState(3)).shown);
+    assert.deepEqual(await menuState(3), { shown: true, expanded: 'true', focus: 'rename' });
+    await (await session.find(`${historyRow(3)} .thread-history__rename`)).sendKeys('\uE00C');
+    await session.waitFor('the closed row menu', async () => !(await menuState(3)).shown);
+    assert.deepEqual(await menuState(3), { shown: false, expanded: 'false', focus: 'toggle' });
+    await click(`${historyRow(3)} .thread-history__menu-toggle`);
+    await session.waitFor('the open row menu', async () => (await menuState(3)).shown);
+    await click('.thread-history__title');
+    await session.waitFor('the row menu closed by a click outside', async () => !(await menuState(3)).shown);
+    await click(`${historyRow(3)} .thread-history__menu-toggle`);
     await click(`${historyRow(3)} .thread-history__rename`);
     const input = await waitForElement(session, '.thread-history__rename-input');
     await input.clear();
@@ -207,6 +257,7 @@ describe('the thread history', () => {
     await click('.thread-history__search-clear');
     await session.waitFor('the whole history again', async () => (await rowTitles()).length === 45);
 
+    await click(`${historyRow(2)} .thread-history__menu-toggle`);
     await click(`${historyRow(2)} .thread-history__delete`);
     await session.waitFor('the deleted thread to go', async () =>
       (await session.execute(`return document.querySelector('${historyRow(2)}')`)) === null);

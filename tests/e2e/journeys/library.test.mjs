@@ -47,6 +47,16 @@ describe('a citation opened in the viewer', () => {
       return text && /\d+%$/.test(text) ? text : null;
     });
     assert.match(label, /^Downloading document… \d+%$/);
+    // The loading card covers the document only: every control of the toolbar is in reach.
+    const covered = await client.execute(`
+      return [...document.querySelectorAll('.resource-viewer__toolbar :is(button, input, select)')]
+        .filter((control) => {
+          const box = control.getBoundingClientRect();
+          const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+          return !control.contains(top);
+        })
+        .map((control) => control.className || control.id);`);
+    assert.deepEqual(covered, []);
     const state = await client.waitForViewer('the document at the cited page', (s) => s.pageCount === 5 && s.page === 3);
     assert.ok(state.search.query.startsWith('Adjust the dose'));
     await client.session.waitFor('the loading card to go', () =>

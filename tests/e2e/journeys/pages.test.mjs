@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { devServer, readClientFile, startClient } from '../client.mjs';
+import { devServer, readClientFile, recordBrowserLaunches, startClient } from '../client.mjs';
 import { clearKeyring, KEYS, keyring, seedSession } from './memberSession.mjs';
 
 const AUTOSTART_ENTRY = 'autostart/org.velmora.Client.desktop';
@@ -75,7 +75,8 @@ describe('the agreement', () => {
 });
 
 describe('the announcements', () => {
-  it('shows the cards without the hostile markup and marks them read', async () => {
+  it('shows the cards without the hostile markup, marks them read and opens a clicked link', async () => {
+    const opened = await recordBrowserLaunches();
     // Signing in reads the member's unread flag from the session.
     session = await startClient();
     await (await waitForElement('#username')).sendKeys('member');
@@ -88,6 +89,21 @@ describe('the announcements', () => {
     assert.equal(await hostileLeft(), false);
     await session.waitFor('the mark-read request', async () =>
       (await requests('POST /api/v1/announcements/mark-all-read')) === 1);
+
+    // A link a script clicks opens nothing; the one the member clicks opens in the browser and
+    // the page stays.
+    const link = '.announcement-card velmora-server-html a[href^="https:"]';
+    await session.execute(`
+      const made = document.createElement('a');
+      made.href = 'https://velmora.example.org/by-script';
+      document.querySelector(arguments[0]).after(made);
+      made.click();
+      made.remove();`, [link]);
+    await (await waitForElement(link)).click();
+    await session.waitFor('the browser opened', async () =>
+      (await opened()).includes('https://velmora.example.org/news/offline'));
+    assert.deepEqual(await opened(), ['https://velmora.example.org/news/offline']);
+    assert.equal(await path(), '/announcements');
   });
 });
 

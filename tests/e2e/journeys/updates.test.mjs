@@ -1,18 +1,18 @@
 // Updates and start at login in the real client: the update banner of the main layout when the dev
 // server announces a newer version, and a start with the start-at-login marker, whose window hides
-// about 500 ms after it appears until a second launch shows it again.
+// about 500 ms after it appears (to the status icon the desktop's host shows) until a second launch
+// shows it again.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
 import { devServer, seedKeyring, startClient } from '../client.mjs';
+import { startStatusIconHost, stopProcesses, waitForWindow, WINDOW_TITLE } from './desktopSession.mjs';
 
 const run = promisify(execFile);
 const SERVICE = 'org.velmora.Client';
 const SCHEMA = 'org.velmora.Client.Secret';
-// The window's title (the application's display name).
-const WINDOW_TITLE = 'Velmora';
 
 let session;
 let started = [];
@@ -31,25 +31,6 @@ function launch(args) {
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   started.push(child);
   return { child, exited };
-}
-
-// The X map state of the client's main window ("IsViewable", "IsUnMapped"), or null before it exists.
-async function windowState() {
-  try {
-    const { stdout } = await run('xwininfo', ['-name', WINDOW_TITLE]);
-    return /Map State: (\w+)/.exec(stdout)?.[1] ?? null;
-  } catch {
-    return null;
-  }
-}
-
-async function waitForWindow(state, what, timeoutMs = 60000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if ((await windowState()) === state) return Date.now();
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
 }
 
 // Map and unmap events of the top-level windows, as xev reports them while it runs. A window that is
@@ -109,8 +90,7 @@ beforeEach(async () => {
 afterEach(async () => {
   await session?.quit().catch(() => {});
   session = undefined;
-  for (const child of started) child.kill('SIGTERM');
-  await Promise.all(started.map((child) => (child.exitCode === null ? new Promise((r) => child.on('exit', r)) : null)));
+  await stopProcesses(started);
   started = [];
 });
 
@@ -137,6 +117,7 @@ describe('a start at login', () => {
   it('hides the window after it appeared, and a second launch shows it', async () => {
     // The window of an earlier client must be gone first: windows are found by their title.
     await waitForWindow(null, 'no window of an earlier client', 10000);
+    started.push((await startStatusIconHost()).child);
     const events = watchTopLevelWindows();
     const startedAt = Date.now();
     const first = launch(['--started-at-login']);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "host/services/CredentialPickerService.h"
@@ -15,11 +16,15 @@ using Shared::Services::SavedCredential;
 using Result = std::optional<SavedCredential>;
 
 struct FakeSource : Linux::ISavedPasswordSource {
-    bool Available = true;
     std::vector<SavedCredential> Saved;
     std::vector<std::string> AskedOrigins;
     bool Fail = false;
-    bool IsAvailable() override { return Available; }
+    std::vector<std::string> CheckedOrigins;
+    Runtime::Task<bool> HasSavedPasswordAsync(std::string origin) override {
+        CheckedOrigins.push_back(origin);
+        return Availability.Task();
+    }
+    Runtime::TaskCompletionSource<bool> Availability;
     Runtime::Task<std::vector<SavedCredential>> FindForOriginAsync(std::string origin) override {
         AskedOrigins.push_back(origin);
         if (Fail) {
@@ -46,6 +51,7 @@ class CredentialPickerServiceTest : public ::testing::Test {
 protected:
     // Dialogs still open at the end are dismissed, so no pick is left waiting.
     ~CredentialPickerServiceTest() override {
+        source->Availability.TrySetResult(false);
         for (auto& answer : chooser->Answers) answer.TrySetResult(std::nullopt);
         loop.RunUntilIdle();
     }
@@ -125,10 +131,36 @@ TEST_F(CredentialPickerServiceTest, CancellingAnswersNothingAtOnceAndFreesThePic
     EXPECT_EQ(chooser->Shown.size(), 2u);  // the request still went out
 }
 
-TEST_F(CredentialPickerServiceTest, SupportFollowsTheStoreAndNothingIsEverSaved) {
+TEST_F(CredentialPickerServiceTest, SupportedOnlyOnceTheStoreFoundAPasswordOfTheSite) {
+    // The check is asked once, for the website, and the answer is awaited without blocking.
+    EXPECT_EQ(source->CheckedOrigins, std::vector<std::string>{"https://account.example.org"});
+    EXPECT_FALSE(picker.IsSupported()) << "no answer yet";
+    source->Availability.SetResult(true);
+    loop.RunUntilIdle();
+    EXPECT_TRUE(picker.AvailabilityChecked().IsCompleted());
     EXPECT_TRUE(picker.IsSupported());
-    source->Available = false;
-    EXPECT_FALSE(picker.IsSupported());
+
+    const struct {
+        const char* Name;
+        std::function<void(Runtime::TaskCompletionSource<bool>&)> Answer;
+    } refusals[] = {
+        {"none saved", [](auto& answer) { answer.SetResult(false); }},
+        {"store failed",
+         [](auto& answer) {
+             answer.SetException(std::make_exception_ptr(std::runtime_error("no service")));
+         }},
+    };
+    for (const auto& refusal : refusals) {
+        auto other = std::make_shared<FakeSource>();
+        CredentialPickerService checked{other, chooser, "https://account.example.org"};
+        refusal.Answer(other->Availability);
+        loop.RunUntilIdle();
+        EXPECT_TRUE(checked.AvailabilityChecked().IsCompleted()) << refusal.Name;
+        EXPECT_FALSE(checked.IsSupported()) << refusal.Name;
+    }
+}
+
+TEST_F(CredentialPickerServiceTest, NothingIsEverSaved) {
     EXPECT_FALSE(picker.TrySaveCredentialAsync("ann", "pw", {}).Result());
 
     Shared::Services::NullCredentialPickerService none;

@@ -71,6 +71,14 @@ TEST_F(LoginTest, ASignedInMemberGoesToTheStartPageWithoutTheForm) {
     EXPECT_NE(page.TryFind("[data-scope=logo-spinner]"), nullptr);
 }
 
+TEST_F(LoginTest, RunsRightToLeftInArabicAndTurnsWithTheLanguage) {
+    auto& page = Open();
+    EXPECT_EQ(page.Find("[data-scope=login]").GetAttribute("dir").value_or(""), "ltr");
+    page.Dispatcher().RunUntilComplete(rig.Localization->SetCultureAsync("ar"));
+    page.RunUntilIdle();
+    EXPECT_EQ(page.Find("[data-scope=login]").GetAttribute("dir").value_or(""), "rtl");
+}
+
 TEST_F(LoginTest, TheSpinnerComesFirstAndTheFormOnceNobodyIsFoundSignedIn) {
     auto keyring = rig.UseGatedKeyring();
     auto& page = Open();
@@ -217,6 +225,20 @@ TEST_F(LoginTest, TheSavedPasswordIsOfferedOncePerRunAndOnRequest) {
     EXPECT_NE(LoginBodies()[0].find(R"("member")"), std::string::npos);
     EXPECT_NE(LoginBodies()[0].find(R"("Velmora-dev-1")"), std::string::npos);
     EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/");
+}
+
+// The offer runs on after the page's first render; a page removed while the member still
+// chooses (the session ended, another page opened) signs nobody in and is not touched.
+TEST_F(LoginTest, ALoginPageRemovedWhileTheSavedPasswordOfferIsOpenSignsNobodyIn) {
+    rig.Picker->Supported = true;
+    auto& page = Open();
+    ASSERT_EQ(rig.Picker->Picks, 1);
+    page.Remove(*login);
+    login.reset();
+    rig.Picker->Pending.TrySetResult(SavedCredential{"member", "Velmora-dev-1"});
+    page.RunUntilIdle();
+    EXPECT_TRUE(LoginBodies().empty());
+    EXPECT_EQ(rig.Navigation->Uri(), "app://velmora/login");
 }
 
 TEST_F(LoginTest, LinksFollowTheFeatureSwitchAndThePicker) {

@@ -253,5 +253,20 @@ TEST(LoginLayoutTest, FramesThePageWithoutTheSideBar) {
     EXPECT_EQ(page.TryFind(".sidebar"), nullptr);
 }
 
+TEST(LoginLayoutTest, IsWrittenInTheLanguagesDirectionAndFollowsAChange) {
+    Host::Testing::ClientPageRig rig;
+    auto& page = rig.Start();
+    page.Render<LoginLayout>([](LoginLayout& layout) {
+        layout.Body = [](RenderTreeBuilder& b) { b.Element("p", {{"id", "body"}}, "page"); };
+    });
+    EXPECT_EQ(page.Find(".page").GetAttribute("dir"), "ltr");
+    Runtime::FireAndForget(rig.Localization->SetCultureAsync("ar"), "choosing Arabic");
+    page.RunUntilIdle();
+    EXPECT_EQ(page.Find(".page").GetAttribute("dir"), "rtl");
+    EXPECT_NE(page.TryFind(".rtl-support"), nullptr);
+    Runtime::FireAndForget(rig.Localization->SetCultureAsync("en"), "choosing English");
+    page.RunUntilIdle();
+}
+
 }  // namespace
 }  // namespace Velmora::Desktop::Components::Layout

@@ -133,6 +133,16 @@ TEST_F(RoutesTest, AStartDeepLinkIsFollowedAfter100MsOnlyWhenItIsAnAppRoute) {
     }
 }
 
+TEST_F(RoutesTest, AStartDeepLinkStillWaitingWhenTheRouterIsRemovedGoesNowhere) {
+    SignIn(/*agreementAccepted=*/true);
+    rig.Hub->SetPendingDeepLinkUrl(std::string("/settings"));
+    auto& page = Start();
+    page.Remove(*routes);
+    routes.reset();
+    page.AdvanceTime(std::chrono::milliseconds(100));
+    EXPECT_EQ(rig.Path(), "");
+}
+
 TEST_F(RoutesTest, DeepLinksReachTheRouterUntilItIsRemoved) {
     SignIn(/*agreementAccepted=*/true);
     auto& page = Start();

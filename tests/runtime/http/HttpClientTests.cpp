@@ -167,6 +167,27 @@ protected:
             res.set_header("X-Received-Content-Type", req.get_header_value("Content-Type"));
             res.set_content(req.body, "text/plain");
         });
+        // N bytes made as they are sent, with their length announced, or chunked without one.
+        s.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t size = std::stoull(req.matches[1]);
+            auto provide = [size](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(std::min<std::size_t>(64 * 1024, size - offset), 'x');
+                return sink.write(piece.data(), piece.size());
+            };
+            if (req.has_param("chunked")) {
+                res.set_chunked_content_provider("text/plain", provide);
+            } else {
+                res.set_content_provider(
+                    size, "text/plain",
+                    [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                        return provide(offset, sink);
+                    });
+            }
+        });
         s.Get("/json-null", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("null", "application/json");
         });
@@ -507,6 +528,43 @@ TEST_F(HttpClientTest, LargeBodyStreamsIntactThroughASlowReader) {
         intact = body[i] == static_cast<char>(i % 251);
     }
     EXPECT_TRUE(intact);
+}
+
+// A body read whole is kept up to 8 MiB: one byte more fails the read with HttpRequestException,
+// whether its length was announced or it came chunked, and whether it was buffered by the send or
+// read afterwards from a streamed response.
+TEST_F(HttpClientTest, BodiesReadWholeStopAtTheirLimit) {
+    constexpr std::size_t kLimit = 8 * 1024 * 1024;
+    struct Case {
+        std::string Path;
+        bool Fits;
+    };
+    const Case cases[] = {
+        {"sized/" + std::to_string(kLimit), true},
+        {"sized/" + std::to_string(kLimit + 1), false},
+        {"sized/" + std::to_string(kLimit) + "?chunked=1", true},
+        {"sized/" + std::to_string(kLimit + 1) + "?chunked=1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        if (c.Fits) {
+            EXPECT_EQ(Run(client_->GetStringAsync(c.Path)).size(), kLimit);
+        } else {
+            EXPECT_THROW(Run(client_->GetStringAsync(c.Path)), HttpRequestException);
+            auto response =
+                Run(client_->GetAsync(c.Path, HttpCompletionOption::ResponseHeadersRead));
+            EXPECT_THROW(Run(response->Content()->ReadAsStringAsync()), HttpRequestException);
+        }
+    }
+
+    // A client with a limit of its own; a compressed body counts by its decoded size.
+    auto small = std::make_shared<HttpClient>();
+    small->SetBaseAddress(server_->BaseAddress());
+    small->SetMaxResponseContentBufferSize(1000);
+    EXPECT_EQ(Run(small->GetStringAsync("sized/1000")).size(), 1000u);
+    EXPECT_THROW(Run(small->GetStringAsync("sized/1001")), HttpRequestException);
+    EXPECT_THROW(Run(small->GetStringAsync("encoded/gzip")), HttpRequestException);
+    EXPECT_THROW(small->SetMaxResponseContentBufferSize(0), std::invalid_argument);
 }
 
 TEST_F(HttpClientTest, MultipartBodyIsParsedByTheServerWithSafeFileNames) {

@@ -9,12 +9,82 @@
 #include "runtime/http/FormUrlEncodedContent.h"
 #include "runtime/http/HttpClient.h"
 #include "runtime/http/HttpHeaders.h"
+#include "runtime/http/HttpRequestException.h"
 #include "runtime/http/HttpStatusCode.h"
+#include "runtime/http/LimitedContentStream.h"
+#include "runtime/http/MemoryContentStream.h"
 #include "runtime/http/MultipartFormDataContent.h"
 #include "runtime/http/StringContent.h"
 
 namespace Velmora::Runtime {
 namespace {
+
+// A streamed body of `bytes` whose Content-Length header says `announced` (a server that sends
+// more than it announced).
+class StreamedContent : public HttpContent {
+public:
+    StreamedContent(std::string bytes, std::optional<std::string> announced)
+        : bytes_(std::move(bytes)) {
+        if (announced) Headers().Set("Content-Length", *announced);
+    }
+    bool IsStreamed() const override { return true; }
+
+protected:
+    std::shared_ptr<HttpContentStream> OpenLiveStream() override {
+        return std::make_shared<MemoryContentStream>(bytes_);
+    }
+
+private:
+    std::string bytes_;
+};
+
+std::string ReadAll(LimitedContentStream& stream) {
+    std::string text;
+    std::vector<std::uint8_t> buffer(4);
+    while (const std::size_t read = stream.ReadAsync(buffer).Result()) {
+        text.append(buffer.begin(), buffer.begin() + static_cast<long>(read));
+    }
+    return text;
+}
+
+TEST(LimitedContentStreamTest, StopsAtTheLimitAndAtTheAnnouncedLength) {
+    struct Case {
+        std::string Bytes;
+        std::optional<std::string> Announced;
+        std::int64_t Limit;
+        bool Opens;
+        bool ReadsToTheEnd;
+    };
+    const Case cases[] = {
+        {"0123456789", "10", 10, true, true},
+        {"0123456789", std::nullopt, 10, true, true},
+        {"0123456789", std::nullopt, 9, true, false},    // more than the limit arrives
+        {"0123456789", "11", 10, false, false},          // announced above the limit
+        {"0123456789ABCDEF", "10", 100, true, false},    // more than announced arrives
+        {"0123456789", "not a number", 10, true, true},  // no usable announcement
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes + " announced " + c.Announced.value_or("-") + " limit " +
+                     std::to_string(c.Limit));
+        auto content = std::make_shared<StreamedContent>(c.Bytes, c.Announced);
+        auto opening = LimitedContentStream::OpenAsync(content, c.Limit);
+        if (!c.Opens) {
+            EXPECT_THROW(opening.Result(), HttpRequestException);
+            continue;
+        }
+        auto stream = opening.Result();
+        if (c.ReadsToTheEnd) {
+            EXPECT_EQ(ReadAll(*stream), c.Bytes);
+        } else {
+            EXPECT_THROW(ReadAll(*stream), HttpRequestException);
+        }
+        // Buffering the whole body holds to the same bounds.
+        auto buffered = std::make_shared<StreamedContent>(c.Bytes, c.Announced);
+        const auto loading = buffered->LoadIntoBufferAsync(c.Limit);
+        ASSERT_TRUE(loading.IsCompleted());
+        EXPECT_EQ(loading.IsFaulted(), !c.ReadsToTheEnd);
+    }
+}
 
 TEST(HttpHeadersTest, RejectsNamesAndValuesThatCouldForgeHeaderLines) {
     struct Case {

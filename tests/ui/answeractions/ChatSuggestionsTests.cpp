@@ -71,15 +71,15 @@ TEST_F(ChatSuggestionsTest, ShowsTheNewestAnswerAndKeepsItForTheNextRow) {
 
 TEST_F(ChatSuggestionsTest, ClearWhileAskingLeavesTheRowEmpty) {
     auto row = Show();
-    Server().Force(Key(ApiRoutes::ChatSuggestions), 0, /*delayMs=*/200);
+    // The answer comes back, then waits on the fake clock until the row was cleared.
+    heldAnswer->Held = "suggestions";
+    heldAnswer->By = std::chrono::milliseconds(200);
     Update(row);
-    WaitUntil([&] { return Requests(ApiRoutes::ChatSuggestions) == 1; });
+    WaitUntil([&] { return heldAnswer->Waiting; });
     Run(row->InvokeAsync([row] { row->Clear(); }));
-    // Past the time the held answer would have come back.
-    for (int i = 0; i < 30 && !row->Shown(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        page->RunUntilIdle();
-    }
+    page->AdvanceTime(std::chrono::milliseconds(200));
+    page->RunUntilIdle();
+    ASSERT_EQ(heldAnswer->Delivered, 1) << "the answer reached the row after the clear";
     EXPECT_FALSE(row->Shown().has_value());
     EXPECT_FALSE(hub->Suggestions.has_value());
 }

@@ -61,7 +61,9 @@ TEST_F(DrugSummaryModalTest, ShowsTheLabelOfTheLatestNameAsked) {
     EXPECT_EQ(Requests(ApiRoutes::DrugSummary), 0);
     EXPECT_TRUE(js->CallsTo(Functions::ShowModal).empty());
 
-    Server().Force(Key(ApiRoutes::DrugSummary), 0, /*delayMs=*/300);
+    // The first answer comes back, then waits on the fake clock until the second was shown.
+    heldAnswer->Held = "metformin";
+    heldAnswer->By = 300ms;
     Ask("  MetFormin ");
     EXPECT_EQ(Title(), "metformin");  // the normalised name while loading
     EXPECT_NE(page->TryFind(".drug-summary__loading"), nullptr);
@@ -70,9 +72,10 @@ TEST_F(DrugSummaryModalTest, ShowsTheLabelOfTheLatestNameAsked) {
     Ask("oxycodone");
     WaitLoaded();
     EXPECT_EQ(Title(), "oxycodone hydrochloride");
-    WaitUntil([&] { return Requests(ApiRoutes::DrugSummary) == 2; });
-    std::this_thread::sleep_for(400ms);  // the first, slower answer arrives last
+    WaitUntil([&] { return heldAnswer->Waiting; });
+    page->AdvanceTime(300ms);  // the first, slower answer arrives last
     page->RunUntilIdle();
+    ASSERT_EQ(heldAnswer->Delivered, 1);
     EXPECT_EQ(Title(), "oxycodone hydrochloride");
     EXPECT_EQ(page->Find(".drug-summary__badge--schedule").TextContent(), "Schedule II");
     EXPECT_EQ(page->TryFind(".drug-summary__badge--brands"), nullptr);

@@ -81,6 +81,14 @@ TEST_F(ChatCitationTest, RemembersTheResourceWithItsCover) {
     EXPECT_EQ(dataTransfer->OpenResourceSearchPhrase, "dose");
     EXPECT_EQ(dataTransfer->OpenResourceCoverImageUrl, "https://x/cover.png");
     EXPECT_FALSE(storage->Items().empty());
+    // What was stored is the opened resource: a hub of the next start reads it back.
+    UI::Shared::Services::DataTransferService next(storage, localization);
+    page->Dispatcher().RunUntilComplete(next.LoadFromStorage(), std::chrono::seconds(5));
+    EXPECT_EQ(next.OpenResourceId, 12);
+    EXPECT_EQ(next.OpenResourceTitle, "Guide");
+    EXPECT_EQ(next.OpenResourcePageNumber, 4);
+    EXPECT_EQ(next.OpenResourceSearchPhrase, "dose");
+    EXPECT_EQ(next.OpenResourceCoverImageUrl, "https://x/cover.png");
 }
 
 TEST_F(ChatCitationTest, AFailedSaveLeavesTheSpinnerAndTheViewerClosed) {

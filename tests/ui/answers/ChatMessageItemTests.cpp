@@ -283,6 +283,41 @@ TEST_F(ChatMessageItemTest, BeforeTheViewerIsRenderedAnImageOpensNothing) {
     EXPECT_TRUE(js->Calls().empty());
 }
 
+// The same on the page: an item asked to open an image as its first render begins (its viewer not
+// yet drawn) opens nothing, and once drawn it opens the image.
+class ItemOpeningAnImageAtItsFirstRender : public ChatMessageItem {
+public:
+    bool Asked = false;
+    bool EndedQuietly = false;
+
+protected:
+    void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override {
+        if (!Asked) {
+            Asked = true;
+            const auto early = ShowImageModal("https://x/early.png");
+            EndedQuietly = early.IsCompleted() && !early.IsFaulted();
+        }
+        ChatMessageItem::BuildRenderTree(b);
+    }
+};
+
+TEST_F(ChatMessageItemTest, OnThePageAnImageAskedForBeforeTheViewerIsDrawnOpensNothing) {
+    auto item =
+        page->Render<ItemOpeningAnImageAtItsFirstRender>([](ItemOpeningAnImageAtItsFirstRender& i) {
+            i.Message = std::make_shared<MessageDTO>(MessageRole::User, "look",
+                                                     std::vector<std::string>{"https://x/a.png"});
+        });
+    ASSERT_TRUE(item->Asked);
+    EXPECT_TRUE(item->EndedQuietly);
+    page->RunUntilIdle();
+    EXPECT_EQ(page->TryFind(".image-viewer__image"), nullptr);
+    EXPECT_TRUE(page->Errors().empty());
+
+    page->Click(page->Find(".user-bubble__image img"));
+    EXPECT_EQ(page->Find(".image-viewer__image").GetAttribute("src"), "https://x/a.png");
+    page->AdvanceTime(std::chrono::milliseconds(100));  // the viewer's show ends
+}
+
 TEST(ChatMessageItemStaticTest, BuildsPhasesAndStripsFigureTags) {
     const auto phases = ChatMessageItem::BuildProgressPhases(
         {{"a", std::nullopt}, {"b", ""}, {"c", "[1"}, {"d", R"({"count":2})"}});

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "ui/answers/CitationHelper.h"
 #include "ui/answers/CitationList.h"
 #include "ui/answers/TestTexts.h"
@@ -94,6 +100,26 @@ TEST(CitationListTest, PreparesCopyTextWithNumbersAndSources) {
               "[2] Atlas 😀\n");
     EXPECT_EQ(CitationList::PrepareContent("<CITE x>no close", std::nullopt, *loc),
               "<citation x>no close");
+}
+
+// The table the page script's Word export is checked against too: both number alike.
+TEST(CitationListTest, NumbersCitationsAsTheSharedTableSays) {
+    auto loc = Answers::Testing::MakeLocalizer();
+    const auto path = std::filesystem::path(std::getenv("VELMORA_SOURCE_DIR")) /
+                      "tests/ui/answers/citation-numbering.json";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto cases = boost::json::parse(text.str()).at("cases").as_array();
+    ASSERT_FALSE(cases.empty());
+    for (const auto& entry : cases) {
+        const auto& c = entry.as_object();
+        const std::string answer(c.at("text").as_string());
+        EXPECT_EQ(CitationList::PrepareContent(answer, std::nullopt, *loc),
+                  std::string(c.at("numbered").as_string()))
+            << c.at("name").as_string();
+    }
 }
 
 TEST(CitationListTest, NumberPrefixIsEmptyWithoutANumber) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "runtime/tasks/TaskCanceledException.h"
 #include "runtime/tasks/TaskCompletionSource.h"
 #include "ui/answers/AnswersFixture.h"
 #include "ui/answers/ThreadHistoryModal.h"
@@ -204,6 +205,25 @@ TEST_F(ThreadHistoryModalTest, LoadsMorePagesOfTheModeShown) {
     EXPECT_EQ(Titles().size(), 4u);
     EXPECT_EQ(page->TryFind(".thread-history__load-more"), nullptr);
     EXPECT_EQ(historyPagesAsked, 1);
+}
+
+// A newer search takes over while "more results" are on their way: the chat refuses the older
+// page as superseded, which is no error.
+TEST_F(ThreadHistoryModalTest, ASupersededPageOfMoreResultsIsNoError) {
+    Show({Row(1, Ago(1h))});
+    Type("dose");
+    page->AdvanceTime(300ms);
+    Answer(0, {Row(2, Ago(1h), "hit 1")}, /*hasMore=*/true);
+    page->Click(page->Find(".thread-history__load-more"));
+    Type("doses");
+    page->AdvanceTime(300ms);
+    ASSERT_EQ(searches.size(), 3u);
+    pending.at(1).TrySetException(std::make_exception_ptr(Runtime::TaskCanceledException()));
+    page->RunUntilIdle();
+    Answer(2, {Row(3, Ago(1h), "newer hit")});
+    EXPECT_TRUE(page->Errors().empty());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"newer hit"});
+    EXPECT_EQ(page->TryFind(".thread-history__load-more"), nullptr);
 }
 
 TEST_F(ThreadHistoryModalTest, RenamesDeletesAndReopens) {

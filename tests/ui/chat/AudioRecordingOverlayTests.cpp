@@ -1,6 +1,7 @@
 // The voice recording overlay over a scripted recorder and transcription: modes, the running
 // time, the file handed to the transcription, and what the member sees when something fails.
 #include "components/interop/InteropProtocol.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 #include "runtime/text/Base64.h"
 #include "ui/chat/AudioRecordingOverlay.h"
 #include "ui/chat/ChatFixture.h"
@@ -19,7 +20,7 @@ public:
     Runtime::Task<> StartAsync() override {
         ++Starts;
         if (StartFails) throw std::runtime_error("no capture device");
-        co_return;
+        if (StartGate) co_await StartGate->Task();
     }
     Runtime::Task<std::optional<Media::NativeRecordingResult>> StopAsync() override {
         co_return Result;
@@ -30,6 +31,8 @@ public:
     }
     bool Available = true;
     bool StartFails = false;
+    // When set, a start completes only once the test completes it.
+    std::optional<Runtime::TaskCompletionSource<>> StartGate;
     int Starts = 0;
     int Cancels = 0;
     std::optional<Media::NativeRecordingResult> Result;
@@ -194,6 +197,83 @@ TEST_F(AudioRecordingOverlayTest, ScriptModeNamesTheFileByItsMediaTypeAndFallsBa
     Start(overlay);
     EXPECT_EQ(page->Find(".recording-overlay__error").TextContent(),
               "Microphone access was refused. Allow the microphone and try again.");
+}
+
+// A removed overlay leaves no microphone open behind it, whichever recorder it used and also
+// when the recorder's start completes only after the overlay is gone.
+TEST_F(AudioRecordingOverlayTest, RemovingTheOverlayStopsEveryRecording) {
+    // The page's recorder.
+    native->Available = false;
+    auto overlay = RenderOverlay();
+    Start(overlay);
+    ASSERT_EQ(js->CallsTo(Modules::StartRecording, module).size(), 1u);
+    page->Remove(*overlay);
+    page->RunUntilIdle();
+    EXPECT_EQ(js->CallsTo(Modules::CancelRecording, module).size(), 1u);
+
+    // The host's recorder, whose start completes after the removal.
+    native->Available = true;
+    native->StartGate.emplace();
+    overlay = RenderOverlay();
+    Start(overlay);
+    ASSERT_EQ(native->Starts, 1);
+    page->Remove(*overlay);
+    page->RunUntilIdle();
+    native->StartGate->TrySetResult();
+    page->RunUntilIdle();
+    EXPECT_EQ(native->Cancels, 1);
+    EXPECT_FALSE(overlay->IsTimerRunning());
+}
+
+// The host grants the page the microphone only while a recording the member started runs through
+// the page: the overlay opens the gate before the page's start and closes it when the recording
+// is done, cancelled, fails to start, or the overlay goes.
+TEST_F(AudioRecordingOverlayTest, ThePageMicrophoneIsOpenOnlyWhileTheMemberRecords) {
+    struct RecordingGate : Velmora::Shared::Services::IPageMicrophoneGate {
+        bool IsOpen = false;
+        int Opened = 0;
+        void Open() override {
+            IsOpen = true;
+            ++Opened;
+        }
+        void Close() override { IsOpen = false; }
+    };
+    auto gate = std::make_shared<RecordingGate>();
+    microphoneGate = gate;
+    native->Available = false;
+    auto overlay = RenderOverlay();
+    EXPECT_FALSE(gate->IsOpen);
+
+    js->Setup(std::string(Modules::StartRecording), module).Holds();
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen) << "open while the page asks for the microphone";
+    js->Complete(Modules::StartRecording);
+    page->RunUntilIdle();
+    EXPECT_TRUE(gate->IsOpen) << "and while the member records";
+    Press(".recording-overlay__cancel");
+    EXPECT_FALSE(gate->IsOpen) << "closed by the cancel";
+
+    const auto audio = Runtime::Base64::Encode(std::string_view("webm"));
+    js->Setup(std::string(Modules::StopRecording), module)
+        .Returns(AudioRecordingOverlay::AudioRecordingResult{audio, "audio/webm", 4});
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen);
+    Press(".recording-overlay__done");
+    EXPECT_FALSE(gate->IsOpen) << "closed once the page handed the recording over";
+
+    js->Setup(std::string(Modules::StartRecording), module).Fails("no module function");
+    js->Setup(std::string(Names::ScriptFunctions::StartRecordingFallback))
+        .Fails("NotAllowedError: Permission denied");
+    Start(overlay);
+    EXPECT_FALSE(gate->IsOpen) << "closed after a failed start";
+    EXPECT_NE(page->TryFind(".recording-overlay__error"), nullptr);
+
+    js->Setup(std::string(Names::ScriptFunctions::StartRecordingFallback)).ReturnsJson(nullptr);
+    Start(overlay);
+    EXPECT_TRUE(gate->IsOpen);
+    page->Remove(*overlay);
+    EXPECT_FALSE(gate->IsOpen) << "closed when the overlay goes";
+    EXPECT_EQ(gate->Opened, 4);
 }
 
 TEST(AudioRecordingOverlayExtension, FollowsTheBaseMediaType) {

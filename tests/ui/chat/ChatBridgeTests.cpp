@@ -57,6 +57,25 @@ TEST_F(ChatBridgeTest, OpensACitationInTheViewerAfterHidingTheBubble) {
               "app://velmora/view-resource?id=9&page=3&search=a+b%26c&origin=citation");
 }
 
+// The bridge goes with the chat (the member left the page) while the page hides the bubble:
+// the citation opens nothing afterwards.
+TEST_F(ChatBridgeTest, ABridgeRemovedDuringTheBubbleRoundTripOpensNothing) {
+    SignIn();
+    auto chat = RenderChat();
+    const auto bridge = Registered(Names::ScriptFunctions::RegisterEngagementBridge);
+    js->Setup(std::string(Names::ScriptFunctions::HideChatBubble)).Holds();
+    auto opened = js->InvokeCallbackAsync(bridge, "OpenCitationInViewer", 4, nullptr, 2,
+                                          std::string("q"), std::string("Guide"));
+    page->RunUntilIdle();
+    ASSERT_FALSE(opened.IsCompleted());
+    page->Remove(*chat);
+    chat.reset();
+    page->RunUntilIdle();
+    js->Complete(Names::ScriptFunctions::HideChatBubble);
+    EXPECT_EQ(Run(opened), false);
+    EXPECT_EQ(navigationManager->Uri(), "app://velmora/");
+}
+
 TEST_F(ChatBridgeTest, FetchesFigureAnnotationsOrAnswersNull) {
     SignIn();
     RenderChat();

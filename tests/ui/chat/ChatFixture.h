@@ -20,12 +20,17 @@
 #include "components/testing/TestRenderer.h"
 #include "devserver/DevServer.h"
 #include "runtime/di/ServiceCollection.h"
+#include "runtime/http/DelegatingHandler.h"
 #include "runtime/http/HttpClientFactory.h"
+#include "runtime/http/HttpRequestMessage.h"
+#include "runtime/http/HttpResponseMessage.h"
 #include "runtime/logging/LoggerFactory.h"
+#include "runtime/tasks/TaskCombinators.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
+#include "shared/services/IPageMicrophoneGate.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/shared/FakeAppStorage.h"
 #include "support/shared/FakeAuthStateNotifier.h"
@@ -115,6 +120,38 @@ public:
 
 private:
     std::shared_ptr<SharedServices::IEngagementTrackingService> inner_;
+};
+
+// Holds back the answer to the next request whose address contains `Held`, for `By` on the page's
+// fake clock: the test decides when a slow answer arrives (page->AdvanceTime).
+struct HeldAnswer {
+    std::string Held;
+    std::chrono::milliseconds By{0};
+    bool Waiting = false;  // the answer came and waits for the clock
+    int Delivered = 0;     // held answers handed on
+};
+
+class HoldingHandler : public Runtime::DelegatingHandler {
+public:
+    explicit HoldingHandler(std::shared_ptr<HeldAnswer> held) : held_(std::move(held)) {}
+    Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> SendAsync(
+        std::shared_ptr<Runtime::HttpRequestMessage> request,
+        Runtime::CancellationToken token) override {
+        const bool hold =
+            !held_->Held.empty() && request->RequestUri().find(held_->Held) != std::string::npos;
+        if (hold) held_->Held.clear();
+        auto response = co_await DelegatingHandler::SendAsync(std::move(request), token);
+        if (hold) {
+            held_->Waiting = true;
+            co_await Runtime::Delay(held_->By);
+            held_->Waiting = false;
+            ++held_->Delivered;
+        }
+        co_return response;
+    }
+
+private:
+    std::shared_ptr<HeldAnswer> held_;
 };
 
 class RecordingAuthNavigation : public UI::Shared::Services::IAuthNavigationService {
@@ -217,7 +254,11 @@ protected:
         clients.AddClient("plain").ConfigureHttpClient(setBase);
         clients.AddClient(std::string(Chat::AuthClientName))
             .ConfigureHttpClient(setBase)
-            .AddHttpMessageHandler<SharedServices::JwtAuthorizationHandler>();
+            .AddHttpMessageHandler<SharedServices::JwtAuthorizationHandler>()
+            .AddHttpMessageHandler([held = heldAnswer](Runtime::ServiceProvider&)
+                                       -> std::shared_ptr<Runtime::DelegatingHandler> {
+                return std::make_shared<HoldingHandler>(held);
+            });
         Runtime::HttpClientFactory::AddTo(services, std::move(clients));
         AddMediaServices(services);
         root = services.BuildServiceProvider();
@@ -248,6 +289,9 @@ protected:
                 });
         }
         services.AddSingleton<Media::INativeAudioRecorder>(recorder);
+        if (microphoneGate) {
+            services.AddSingleton<SharedServices::IPageMicrophoneGate>(microphoneGate);
+        }
     }
 
     // Renders a chat whose welcome shows at once; `setter` sets its parameters.
@@ -297,7 +341,7 @@ protected:
     std::shared_ptr<Chat> Send(const std::shared_ptr<Chat>& chat, const std::string& text) {
         auto message = std::make_shared<Velmora::Shared::Models::Chat::MessageDTO>(
             Velmora::Shared::Models::Chat::MessageRole::User, text);
-        (void)chat->InvokeAsync([chat, message] { (void)chat->AddUserMessageAsync(message); });
+        chat->RunDetached([chat, message] { return chat->AddUserMessageAsync(message); }, "asking");
         page->RunUntilIdle();
         return chat;
     }
@@ -318,9 +362,11 @@ protected:
     std::shared_ptr<UI::Shared::Services::INativeAudioRecorder> recorder =
         std::make_shared<UI::Shared::Services::DefaultNativeAudioRecorder>();
     std::shared_ptr<UI::Shared::Services::IAudioTranscriptionService> transcription;
+    std::shared_ptr<SharedServices::IPageMicrophoneGate> microphoneGate;
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
     std::shared_ptr<CountingMemoryRelease> memoryRelease =
         std::make_shared<CountingMemoryRelease>();
+    std::shared_ptr<HeldAnswer> heldAnswer = std::make_shared<HeldAnswer>();
     std::shared_ptr<InFlightEngagement> engagementTracker;
     std::shared_ptr<Runtime::ServiceProvider> root;
     std::optional<Runtime::ServiceScope> scope;

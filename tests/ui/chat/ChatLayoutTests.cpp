@@ -96,5 +96,23 @@ TEST_F(ChatLayoutTest, TheBubbleHoldsAChatOnTheSharedConversationAndFollowsTheCu
     WaitUntil([&] { return hub->TrendingTopics != nullptr; });
 }
 
+// A change of language reloads the trending topics; a chat removed while they are on their way
+// is left alone when they arrive.
+TEST_F(ChatLayoutTest, AChatRemovedWhileItsTopicsReloadForTheLanguageIsLeftAlone) {
+    SignIn();
+    auto chat = RenderChat();
+    const std::string route = "GET /api/v1/topics/trending";
+    const int before = ChatServer::Get().Requests(route);
+    ChatServer::Get().Force(route, 0, /*delayMs=*/300);
+    auto localization =
+        scope->Provider().GetRequiredService<UI::Shared::Services::ILocalizationService>();
+    Run(localization->SetCultureAsync("es"));
+    WaitUntil([&] { return ChatServer::Get().Requests(route) == before + 1; });
+    page->Remove(*chat);
+    chat.reset();
+    WaitUntil([&] { return hub->TrendingTopics != nullptr; });
+    Run(localization->SetCultureAsync("en"));
+}
+
 }  // namespace
 }  // namespace Velmora::UI::Chat::Testing

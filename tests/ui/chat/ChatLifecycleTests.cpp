@@ -32,6 +32,17 @@ TEST_F(ChatLifecycleTest, AQueuedQuestionIsSentInANewThreadAndNothingElseRuns) {
     EXPECT_TRUE(js->CallsTo(Names::ScriptFunctions::ScrollChatToEnd).empty());
 }
 
+// A question of Unicode white space only (no-break and ideographic spaces) is no question.
+TEST_F(ChatLifecycleTest, AQueuedQuestionOfWhiteSpaceIsNotSent) {
+    SignIn();
+    SetUpPage();
+    hub->PendingChatQuestion = "\u00a0\u3000";
+    auto chat = page->Render<Chat>([](Chat& c) { c.ShowSurvey = false; });
+    WaitUntil([&] { return hub->TrendingTopics != nullptr; });
+    EXPECT_TRUE(js->CallsTo(Names::ScriptFunctions::StartAnswerStream).empty());
+    EXPECT_TRUE(chat->Conversation().empty());
+}
+
 TEST_F(ChatLifecycleTest, TheThreadParameterLoadsUnlessItIsAlreadyOpen) {
     SignIn();
     SetUpPage();

@@ -74,6 +74,30 @@ TEST_F(ChatStreamTest, StreamsAnAnswerIntoANewThreadAndFilesIt) {
               std::string::npos);
 }
 
+TEST_F(ChatStreamTest, TheLiveRegionSaysWhenAnAnswerStartsAndWhenItEndsNeverItsText) {
+    SignIn();
+    auto chat = RenderChat();
+    const auto announced = [&] { return page->Find("#velmora-answer-status").TextContent(); };
+    EXPECT_EQ(page->Find("#velmora-answer-status").GetAttribute("aria-live"), "polite");
+    EXPECT_EQ(announced(), "");
+
+    Send(chat, "What is the target?");
+    const auto stream = LatestStream();
+    EXPECT_EQ(announced(), "Writing the answer…");
+    Update(stream, kWriting);
+    Update(stream, Delta("Start low."));
+    EXPECT_EQ(announced(), "Writing the answer…");
+    Run(js->InvokeCallbackAsync(stream.second, "OnStreamComplete", 42, 9001, stream.first));
+    EXPECT_EQ(announced(), "The answer is complete.");
+
+    // An answer that breaks off leaves the telling to its notice.
+    Send(chat, "And in children?");
+    EXPECT_EQ(announced(), "Writing the answer…");
+    const auto second = LatestStream();
+    Run(js->InvokeCallbackAsync(second.second, "OnStreamFailed", second.first, "network"));
+    EXPECT_EQ(announced(), "");
+}
+
 TEST_F(ChatStreamTest, ASecondQuestionFilesThePartialAnswerAndIgnoresTheOldStream) {
     SignIn();
     auto chat = RenderChat();
@@ -162,6 +186,63 @@ TEST_F(ChatStreamTest, ProgressPhasesAreCappedKeepingTheLatest) {
     ASSERT_EQ(phases->size(), Chat::MaxPhases);
     EXPECT_EQ(phases->front().Phase, "step50");
     EXPECT_EQ(phases->back().Phase, "step" + std::to_string(events - 1));
+}
+
+// "New chat" while an answer streams abandons it: the page is asked to abort its request, so the
+// send that started it ends and the input takes the next question at once.
+TEST_F(ChatStreamTest, ANewChatAbortsTheAbandonedAnswersRequestAndUnlocksTheInput) {
+    SignIn();
+    auto chat = RenderChat();
+    // The page's stream runs until it is aborted.
+    js->Setup(std::string(Names::ScriptFunctions::StartAnswerStream)).Holds();
+    js->Setup(std::string(Names::ScriptFunctions::AbortAnswerStream))
+        .Responds([this](const Components::Testing::FakeJSRuntime::Call&) -> boost::json::value {
+            page->Dispatcher().Post(
+                [this] { js->Complete(Names::ScriptFunctions::StartAnswerStream); });
+            return nullptr;
+        });
+    page->Change(page->Find(".chat-input__text"), std::string("First question"));
+    page->Submit(page->Find("form.chat-input"));
+    page->RunUntilIdle();
+    const auto stream = LatestStream();
+    Update(stream, Delta("half"));
+    EXPECT_TRUE(page->Find(".chat-input__send").HasAttribute("disabled"));
+
+    page->Click(page->Find(".chat-header__new"));
+    page->RunUntilIdle();
+    const auto aborts = js->CallsTo(Names::ScriptFunctions::AbortAnswerStream);
+    ASSERT_EQ(aborts.size(), 1u);
+    EXPECT_EQ(aborts[0].Argument<std::string>(0), stream.first);
+    EXPECT_TRUE(chat->Conversation().empty());
+    page->Change(page->Find(".chat-input__text"), std::string("Next question"));
+    page->RunUntilIdle();
+    EXPECT_FALSE(page->Find(".chat-input__send").HasAttribute("disabled"));
+    EXPECT_FALSE(page->Find(".chat-input__text").HasAttribute("readonly"));
+}
+
+// The finished answer is filed once and the input unlocked also when saving the UI state fails
+// (a full disk); the next question then files nothing more.
+TEST_F(ChatStreamTest, AFailedSaveAtTheEndStillEndsTheStreamAndFilesTheAnswerOnce) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "Q");
+    const auto stream = LatestStream();
+    Update(stream, Delta("The answer."));
+    appStorage->SetFailure(std::make_exception_ptr(std::runtime_error("No space left on device")));
+    auto complete =
+        js->InvokeCallbackAsync(stream.second, "OnStreamComplete", 42, 9001, stream.first);
+    EXPECT_NO_THROW(page->Dispatcher().RunUntilComplete(complete, std::chrono::seconds(5)));
+    page->RunUntilIdle();
+    ASSERT_EQ(chat->Conversation().size(), 2u);
+    EXPECT_EQ(chat->InProgressMessage(), nullptr);
+    EXPECT_FALSE(hub->IsChatStreaming);
+    EXPECT_EQ(page->TryFind(".chat-input__text[readonly]"), nullptr);
+
+    appStorage->SetFailure(nullptr);
+    Send(chat, "Next");
+    ASSERT_EQ(chat->Conversation().size(), 3u);
+    EXPECT_EQ(chat->Conversation()[1]->Text, "The answer.");
+    EXPECT_EQ(chat->Conversation()[2]->Text, "Next");
 }
 
 // A refused item would stop the page's delivery and leave the chat streaming for good, so an

@@ -11,6 +11,7 @@
 #include "runtime/tasks/RunLoopDispatcher.h"
 #include "runtime/tasks/TaskCombinators.h"
 #include "runtime/text/Guid.h"
+#include "shared/services/KeychainException.h"
 #include "ui/library/cache/PdfCacheService.h"
 
 namespace Velmora::Desktop::Services {
@@ -46,6 +47,10 @@ public:
     explicit ObservedKeychain(std::shared_ptr<IKeychain> inner) : inner_(std::move(inner)) {}
     Runtime::Task<std::optional<std::string>> GetAsync(std::string key) override {
         ++Reads;
+        if (FailReads) {
+            throw Shared::Services::KeychainException(
+                Shared::Services::KeychainErrorKind::Unavailable, "the keyring is locked");
+        }
         return inner_->GetAsync(std::move(key));
     }
     Runtime::Task<> SetAsync(std::string key, std::string value) override {
@@ -56,6 +61,7 @@ public:
 
     std::atomic<int> Reads{0};
     bool RefuseStores = false;
+    bool FailReads = false;
 
 private:
     std::shared_ptr<IKeychain> inner_;
@@ -216,6 +222,30 @@ TEST_F(PdfCacheServiceTest, RefusedKeyServesThisRunOnly) {
     EXPECT_EQ(Run(NewService()->GetCachedPdfAsync(50)), std::nullopt);
 }
 
+// A keychain that cannot be read for now (locked, no service) turns the cache off for the run:
+// documents open without it, and nothing is stored, replaced or deleted, so the next run that
+// reads the key finds the cache as it was.
+TEST_F(PdfCacheServiceTest, AnUnreadableKeyTurnsTheCacheOffForTheRunAndKeepsItsFiles) {
+    Store(60, Document(300));
+    const auto file = cache_->DocumentPath(60, 7, 1);
+
+    keychain_->FailReads = true;
+    auto locked = NewService();
+    EXPECT_EQ(Run(locked->GetCachedPdfAsync(60)), std::nullopt);
+    EXPECT_FALSE(Run(locked->IsCachedAsync(60)));
+    Run(locked->CachePdfAsync(61, 7, 2, std::make_shared<const Bytes>(Document(200)), "New"));
+    Run(locked->RemoveCachedPdfAsync(60));
+    Run(locked->ClearCacheAsync());
+    EXPECT_TRUE(Run(locked->GetAllCachedPdfsAsync()).empty());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(cache_->DocumentPath(61, 7, 2)));
+
+    keychain_->FailReads = false;
+    auto later = NewService();
+    EXPECT_EQ(Run(later->GetCachedPdfAsync(60)), Document(300));
+    EXPECT_FALSE(Run(later->IsCachedAsync(61)));
+}
+
 TEST_F(PdfCacheServiceTest, ConcurrentFirstUseInitialisesOnce) {
     std::vector<Runtime::Task<bool>> checks;
     for (int i = 0; i < 4; ++i) checks.push_back(cache_->IsCachedAsync(i));
@@ -238,6 +268,24 @@ TEST_F(PdfCacheServiceTest, TamperedOrForeignFileIsAMissAndIsRemoved) {
     Store(61, Bytes(1000, 'x'));  // decrypts cleanly but is no PDF
     EXPECT_EQ(Run(cache_->GetCachedPdfAsync(61)), std::nullopt);
     EXPECT_TRUE(CachedVersions().empty());
+}
+
+// PDF readers take a document whose header comes after some leading bytes, within the first
+// 1,024; the cache reads such a document back as well.
+TEST_F(PdfCacheServiceTest, HeaderWithinTheFirstKilobyteIsAPdf) {
+    const std::string_view header = "%PDF-1.4\n";
+    struct Case {
+        std::size_t HeaderAt;
+        bool IsPdf;
+    };
+    const Case cases[] = {{0, true}, {3, true}, {1024 - header.size(), true}, {1020, false}};
+    int version = 70;
+    for (const auto& c : cases) {
+        Bytes document(2000, ' ');
+        std::copy(header.begin(), header.end(), document.begin() + static_cast<long>(c.HeaderAt));
+        Store(++version, document);
+        EXPECT_EQ(Run(cache_->GetCachedPdfAsync(version)).has_value(), c.IsPdf) << c.HeaderAt;
+    }
 }
 
 TEST_F(PdfCacheServiceTest, ClearingRemovesOrphansAndCrashLeftoversButKeepsTheDatabase) {

@@ -94,6 +94,13 @@ TEST_F(ResourceGridTest, FiltersByTitleIgnoringCaseAndByCategory) {
     }
 }
 
+TEST_F(ResourceGridTest, FilterControlsCarryTheirNames) {
+    Render();
+    EXPECT_EQ(page_->Find("input.resource-grid__search").GetAttribute("aria-label"),
+              "Search by title");
+    EXPECT_EQ(page_->Find("select.resource-grid__category").GetAttribute("aria-label"), "Category");
+}
+
 TEST_F(ResourceGridTest, SelectedCategoryMissingFromANewListShowsNoCards) {
     const auto grid = Render();
     page_->Change(page_->Find("select.resource-grid__category"), std::string("Zeta"));
@@ -128,6 +135,8 @@ TEST_F(ResourceGridTest, WhileLoadingShowsOnlyTheHeadingAndSpinner) {
         grid.IsLoading = true;
     });
     EXPECT_EQ(page_->Find("h1").TextContent(), "Resource library");
+    // The logo spinner itself, with its drawn mark, not a bare text.
+    EXPECT_NE(page_->TryFind("[data-scope=logo-spinner] svg.logo-spinner__mark"), nullptr);
     EXPECT_EQ(page_->Find(".logo-spinner__message").TextContent(), "Loading resources…");
     EXPECT_EQ(page_->TryFind("input"), nullptr);
     EXPECT_EQ(page_->TryFind(".resource-card"), nullptr);
@@ -140,7 +149,8 @@ TEST_F(ResourceGridTest, ClickReportsTheResourceAndTextsFollowTheLanguage) {
         grid.OnResourceClicked = Velmora::Components::EventCallback<ResourceClick>(
             [&](const ResourceClick& click) { clicked = click; });
     });
-    page_->Click(*page_->FindAll(".resource-card").at(0));
+    // A card is a button: the keyboard reaches and opens it as the pointer does.
+    page_->Click(*page_->FindAll("button.resource-card").at(0));
     ASSERT_TRUE(clicked);
     EXPECT_EQ(clicked->ResourceId, 5);
     EXPECT_EQ(clicked->Title, "Sepsis Bundle");

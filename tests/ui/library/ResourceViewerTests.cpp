@@ -16,14 +16,20 @@
 #include "components/testing/TestRenderer.h"
 #include "devserver/DevServer.h"
 #include "runtime/di/ServiceCollection.h"
+#include "runtime/http/CurlHttpHandler.h"
+#include "runtime/http/DelegatingHandler.h"
 #include "runtime/http/HttpClient.h"
+#include "runtime/http/HttpRequestMessage.h"
 #include "runtime/http/IHttpClientFactory.h"
+#include "runtime/tasks/TaskCompletionSource.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
+#include "support/LoopbackServer.h"
 #include "support/shared/FakeAppStorage.h"
 #include "ui/library/components/ResourceViewer.h"
 #include "ui/shell/UiShellServices.h"
+#include "ui/shell/services/UiStorageKeys.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
@@ -35,18 +41,62 @@ using Velmora::Components::Testing::FakeJSRuntime;
 using Velmora::Components::Testing::TestRenderer;
 using Velmora::Shared::Models::Cache::PdfCacheMetadata;
 
-// Clients of the dev server carrying a member's access token.
+// When armed, holds the answer to the next document request back until released, and lets it
+// come also when its load was superseded meanwhile: an answer that was on its way.
+struct DocumentGate {
+    bool Armed = false;
+    bool Waiting = false;
+    Runtime::TaskCompletionSource<> Release;
+};
+
+// Records the address of every request it passes on.
+class RecordingHandler : public Runtime::DelegatingHandler {
+public:
+    RecordingHandler(std::shared_ptr<std::vector<std::string>> addresses,
+                     std::shared_ptr<DocumentGate> gate)
+        : DelegatingHandler(std::make_shared<Runtime::CurlHttpHandler>()),
+          addresses_(std::move(addresses)),
+          gate_(std::move(gate)) {}
+    Runtime::Task<std::shared_ptr<Runtime::HttpResponseMessage>> SendAsync(
+        std::shared_ptr<Runtime::HttpRequestMessage> request,
+        Runtime::CancellationToken token) override {
+        addresses_->push_back(request->RequestUri());
+        if (!gate_->Armed || request->RequestUri().find("content/document") == std::string::npos)
+            co_return co_await DelegatingHandler::SendAsync(std::move(request), token);
+        gate_->Armed = false;
+        auto response = co_await DelegatingHandler::SendAsync(std::move(request), {});
+        gate_->Waiting = true;
+        co_await gate_->Release.Task();
+        gate_->Waiting = false;
+        co_return response;
+    }
+
+private:
+    std::shared_ptr<std::vector<std::string>> addresses_;
+    std::shared_ptr<DocumentGate> gate_;
+};
+
+// Clients of the dev server carrying a member's access token; they record the addresses asked
+// for and time out after `Timeout`.
 class DevServerClients : public Runtime::IHttpClientFactory {
 public:
     DevServerClients(std::string base, std::string token)
         : base_(std::move(base)), token_(std::move(token)) {}
     std::shared_ptr<Runtime::HttpClient> CreateClient(std::string_view name) override {
         EXPECT_EQ(name, ResourceViewer::AuthenticatedClientName);
-        auto client = std::make_shared<Runtime::HttpClient>();
+        auto client = std::make_shared<Runtime::HttpClient>(
+            std::make_shared<RecordingHandler>(Requested, Gate));
         client->SetBaseAddress(base_);
         client->SetDefaultRequestHeader("Authorization", "Bearer " + token_);
+        client->SetTimeout(Timeout);
         return client;
     }
+    // Clients made from now on talk to another server.
+    void SetBase(std::string base) { base_ = std::move(base); }
+    std::shared_ptr<std::vector<std::string>> Requested =
+        std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<DocumentGate> Gate = std::make_shared<DocumentGate>();
+    std::chrono::milliseconds Timeout = Runtime::HttpClient::DefaultTimeout;
 
 private:
     std::string base_;
@@ -124,6 +174,16 @@ public:
     std::vector<std::string> Opened;
 };
 
+// The in-memory preferences, counting the writes (each a rewrite of the file in the client).
+class CountingAppStorage : public Velmora::Shared::Testing::FakeAppStorage {
+public:
+    Runtime::Task<> SetItemAsync(std::string key, std::string value) override {
+        ++Writes;
+        return FakeAppStorage::SetItemAsync(std::move(key), std::move(value));
+    }
+    int Writes = 0;
+};
+
 class ResourceViewerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -156,8 +216,9 @@ protected:
         services.AddSingleton<Velmora::Shared::Services::IApiUrlBuilder>(
             std::make_shared<Velmora::Shared::Services::ApiUrlBuilder>(configuration));
         services.AddSingleton<Velmora::Shared::Services::IPdfCacheService>(cache_);
-        services.AddSingleton<Runtime::IHttpClientFactory>(std::make_shared<DevServerClients>(
-            "http://127.0.0.1:" + std::to_string(port_) + "/", token_));
+        clients_ = std::make_shared<DevServerClients>(
+            "http://127.0.0.1:" + std::to_string(port_) + "/", token_);
+        services.AddSingleton<Runtime::IHttpClientFactory>(clients_);
         services.AddSingleton<Velmora::Components::IJSRuntime>(js_);
         services.AddSingleton<Velmora::Shared::Services::IExternalLinkService>(links_);
         navigation_->Initialize("app://velmora/", "app://velmora/view-resource");
@@ -205,9 +266,9 @@ protected:
     static inline int port_ = 0;
     static inline std::string token_;
     std::shared_ptr<FakeJSRuntime> js_;
+    std::shared_ptr<DevServerClients> clients_;
     std::shared_ptr<MemoryPdfCache> cache_;
-    std::shared_ptr<Velmora::Shared::Testing::FakeAppStorage> storage_ =
-        std::make_shared<Velmora::Shared::Testing::FakeAppStorage>();
+    std::shared_ptr<CountingAppStorage> storage_ = std::make_shared<CountingAppStorage>();
     std::shared_ptr<RecordingExternalLinks> links_ = std::make_shared<RecordingExternalLinks>();
     std::shared_ptr<Velmora::Components::NavigationManager> navigation_ =
         std::make_shared<Velmora::Components::NavigationManager>();
@@ -274,6 +335,103 @@ TEST_F(ResourceViewerTest, OtherVersionIsRequestedByNameAndCachedAsNumberZero) {
     const auto store = cache_->StoresSoFar().at(0);
     EXPECT_EQ(store.VersionId, 2202);
     EXPECT_EQ(store.VersionNumber, 0);
+    std::vector<std::string> documents;
+    for (const auto& address : *clients_->Requested)
+        if (address.find("content/document") != std::string::npos) documents.push_back(address);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_NE(documents[0].find("?Id=101&Page=1&Origin=chat%20citation&ResourceVersionId=2202"),
+              std::string::npos)
+        << documents[0];
+}
+
+// The version a download is cached under is the one its own load asked for, also when a newer
+// load asks for another while the page still takes the document.
+TEST_F(ResourceViewerTest, ADownloadIsCachedUnderTheVersionItsLoadAskedFor) {
+    js_->Setup(std::string(ScriptFunctions::LoadDocument)).Holds();
+    const auto viewer = Open(101, 1, std::nullopt, 2202);
+    RunUntil([&] { return js_->HeldCallCount() == 1; });
+    page_->SetParameters(viewer, [](ResourceViewer& v) {
+        v.Id = 102;
+        v.ResourceVersionId = std::nullopt;
+    });
+    js_->Complete(ScriptFunctions::LoadDocument);
+    RunUntil([&] { return !cache_->StoresSoFar().empty(); });
+    const auto store = cache_->StoresSoFar().at(0);
+    EXPECT_EQ(store.ResourceId, 101);
+    EXPECT_EQ(store.VersionId, 2202);
+    EXPECT_EQ(store.VersionNumber, 0) << "another version than the current one";
+}
+
+// Anything above the viewer may render again (a window focus, a change of language): the same
+// parameters come again, and the viewer stays where the member moved it, with their own search.
+// A citation followed again, even the same one, moves it back.
+TEST_F(ResourceViewerTest, ARenderAgainLeavesTheViewerAloneAFollowedCitationMovesIt) {
+    const auto viewer = Open(101, 3, "creatinine clearance");
+    RunUntil([&] { return !viewer->IsLoading(); });
+    page_->RunUntilIdle();
+    page_->Input(page_->Find("#velmora-document-search"), std::string("dose"));
+
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    page_->RunUntilIdle();
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::NavigateDocument).empty());
+    EXPECT_EQ(viewer->SearchQuery(), "dose");
+    EXPECT_EQ(page_->Find("#velmora-document-search").Value(), "dose");
+
+    navigation_->NavigateTo("view-resource?id=101&page=3");
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    page_->RunUntilIdle();
+    const auto moves = js_->CallsTo(ScriptFunctions::NavigateDocument);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].Argument<std::string>(0), "page=3&search=creatinine%20clearance");
+    EXPECT_EQ(page_->Find("#velmora-document-search").Value(), "creatinine clearance");
+    EXPECT_EQ(DocumentRequests(), 1);
+}
+
+// A server that does not answer in time: the load fails with its notice, and the same citation
+// then loads again.
+TEST_F(ResourceViewerTest, ATimeOutIsAFailedLoadNotASupersededOne) {
+    clients_->Timeout = std::chrono::milliseconds(300);
+    Force(R"("status":200,"delayMs":3000,"times":1)");
+    const auto viewer = Open(102);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_TRUE(viewer->LoadFailed());
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::ConsoleError).size(), 1u);
+    EXPECT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    clients_->Timeout = Runtime::HttpClient::DefaultTimeout;
+    page_->SetParameters(viewer, [](ResourceViewer&) {});
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_EQ(Loads(), 1u);
+    EXPECT_FALSE(viewer->LoadFailed());
+}
+
+// A document that failed to open, then back to the one shown before: its notice goes.
+TEST_F(ResourceViewerTest, GoingBackToTheShownDocumentTakesTheFailureNoticeAway) {
+    const auto viewer = Open(101);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    Force(R"("status":500,"body":"no","times":1)");
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    ASSERT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
+    page_->RunUntilIdle();
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 1u);
+    EXPECT_FALSE(viewer->LoadFailed());
+    EXPECT_EQ(page_->TryFind(".resource-viewer__failure"), nullptr);
+
+    // The same after a resource whose address was refused.
+    auto list = std::make_shared<std::vector<ResourceViewer::ResourceDTO>>(
+        *viewer->DataTransfer->Resources);
+    list->at(3).ExternalUrl = "http://plain.example.org/";
+    viewer->DataTransfer->Resources = list;
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 104; });
+    RunUntil([&] { return !viewer->IsLoading(); });
+    ASSERT_NE(page_->TryFind(".resource-viewer__failure"), nullptr);
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 101; });
+    page_->RunUntilIdle();
+    EXPECT_EQ(js_->CallsTo(ScriptFunctions::NavigateDocument).size(), 2u);
+    EXPECT_EQ(page_->TryFind(".resource-viewer__failure"), nullptr);
 }
 
 TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) {
@@ -301,6 +459,10 @@ TEST_F(ResourceViewerTest, ExternalResourceEndsTheLoadWithItsSecureAddressOnly) 
     page_->RunUntilIdle();
     EXPECT_EQ(links_->Opened.size(), 1u) << "the refused address is not opened";
     EXPECT_EQ(DocumentRequests(), 1);
+    // The member is told why nothing opened.
+    EXPECT_EQ(page_->Find(".resource-viewer__failure-label").TextContent(),
+              "This link was not opened: only secure web addresses (https) without a user name are "
+              "opened.");
 }
 
 // A download that brings no document: an error answer, or a body cut short.
@@ -337,6 +499,30 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"("status":500,"body":"%PDF-not really","times":1)"},
                     FailedDownload{"CutShort", R"("status":0,"stopAfterBytes":600,"times":1)"}),
     [](const testing::TestParamInfo<FailedDownload>& info) { return info.param.What; });
+
+// A document announced above 200 MB is refused from its headers: it is neither read into memory
+// nor shown, and the load ends with the failure notice. The server makes its bytes as they are
+// sent, so only what the viewer reads is ever made.
+TEST_F(ResourceViewerTest, ADocumentAboveTheSizeLimitIsRefusedAndSaid) {
+    Testing::LoopbackServer api;
+    api.Server().Get("/api/v1/content/document", [](const httplib::Request&,
+                                                    httplib::Response& response) {
+        constexpr std::size_t kSize = 201 * 1024 * 1024;
+        response.set_content_provider(
+            kSize, "application/pdf", [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                const std::string piece(std::min<std::size_t>(length, 1 << 20), '%');
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+    api.Start();
+    clients_->SetBase(api.BaseAddress());
+    const auto viewer = Open(102);
+    RunUntil([&] { return !viewer->IsLoading(); });
+    EXPECT_TRUE(viewer->LoadFailed());
+    EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
+    EXPECT_NE(page_->Html().find("resource-viewer__failure"), std::string::npos);
+}
 
 TEST_F(ResourceViewerTest, ProgressLabelsFollowTheDownload) {
     struct Case {
@@ -390,14 +576,37 @@ TEST_F(ResourceViewerTest, NewerRequestSupersedesARunningDownload) {
     EXPECT_EQ(Loads(), 2u);
 }
 
+// The answer of a superseded download that was already on its way writes no progress over the
+// newer load's.
+TEST_F(ResourceViewerTest, ASupersededDownloadWritesNoProgressOverTheNewerOne) {
+    clients_->Gate->Armed = true;
+    Force(R"("withoutLength":true,"times":1)");  // the older answer has no length
+    const auto viewer = Open(101);
+    RunUntil([&] { return clients_->Gate->Waiting; });
+    Force(R"("chunkBytes":65536,"chunkDelayMs":30,"times":1)");
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 9004; });
+    RunUntil([&] { return viewer->DownloadProgress() > 0; });
+
+    clients_->Gate->Release.TrySetResult();
+    RunUntil([&] { return !clients_->Gate->Waiting; });
+    page_->RunUntilIdle();
+    EXPECT_FALSE(viewer->ProgressIndeterminate());
+    EXPECT_TRUE(page_->Find(".resource-viewer__loading-label").TextContent().ends_with("%"));
+    EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
+}
+
 TEST_F(ResourceViewerTest, DisposalDuringADownloadEndsItQuietly) {
     Force(R"("chunkBytes":65536,"chunkDelayMs":30)");
     const auto viewer = Open(9004);
     RunUntil([&] { return viewer->DownloadProgress() > 0; });
     page_->Remove(*viewer);
-    RunUntil([&] { return true; });
+    // Run for longer than the rest of the download (4 MiB in 64 KiB pieces, 30 ms apart) would
+    // take: a load that went on would have shown and cached it by then.
+    const auto removed = std::chrono::steady_clock::now();
+    RunUntil([&] { return std::chrono::steady_clock::now() - removed > std::chrono::seconds(3); });
     page_->RunUntilIdle();
     EXPECT_EQ(Loads(), 0u);
+    EXPECT_TRUE(cache_->StoresSoFar().empty());
     EXPECT_TRUE(js_->CallsTo(ScriptFunctions::ConsoleError).empty());
     EXPECT_TRUE(page_->Errors().empty());
 }
@@ -448,10 +657,18 @@ TEST_F(ResourceViewerControlsTest, FirstRenderRegistersAndTheToolbarFollowsThePa
                                ".resource-viewer__match-next"})
         EXPECT_FALSE(Shown(hidden)) << hidden;
 
+    // Every control and the progress bar carry a name a screen reader can say.
+    EXPECT_EQ(page_->Find(".resource-viewer__progress").GetAttribute("aria-label"),
+              page_->Find(".resource-viewer__loading-label").TextContent());
+    EXPECT_EQ(page_->Find("#velmora-document-zoom").GetAttribute("aria-label"), "Zoom");
+    EXPECT_EQ(page_->Find(".resource-viewer__tool-select").GetAttribute("aria-label"), "Tool");
+
     Report("OnPageInfoChanged", 5, 12);
     EXPECT_EQ(page_->Find(".resource-viewer__page-label").TextContent(), "Page 5 of 12");
     EXPECT_EQ(page_->Find(".resource-viewer__page-input").Value(), "5");
+    EXPECT_EQ(page_->Find(".resource-viewer__page-input").GetAttribute("aria-label"), "Page");
     EXPECT_EQ(viewer->DataTransfer->OpenResourcePageNumber, 5);
+    page_->AdvanceTime(ResourceViewer::PageSaveDelay);
     EXPECT_FALSE(storage_->Items().empty()) << "the open resource's page is saved";
 
     Report("OnOutlineLoaded", true);
@@ -586,6 +803,43 @@ TEST_F(ResourceViewerControlsTest, OutlineIsLoadedOnceAfterALoadThatCompleted) {
             name == ScriptFunctions::LoadDocumentOutline)
             outlineCalls.push_back(name);
     EXPECT_EQ(outlineCalls[2], ScriptFunctions::ToggleDocumentOutline) << "the toggle comes first";
+}
+
+// Paging writes the preferences (two fsyncs on the UI thread each) once the reports pause, not
+// on every page; a page not yet written is written when another document loads or the viewer
+// goes, so none is lost.
+TEST_F(ResourceViewerControlsTest, ThePageIsSavedOnceThePagesSettleAndBeforeItCouldBeLost) {
+    const auto viewer = OpenEmpty();
+    const auto savedPage = [this] {
+        const auto items = storage_->Items();
+        const auto state = items.find(std::string(UI::Shared::Services::UiStorageKeys::UiState));
+        if (state == items.end()) return std::optional<int>();
+        const auto json = boost::json::parse(state->second);
+        const auto& page = json.at("OpenResourcePageNumber");
+        return page.is_null() ? std::optional<int>() : std::optional<int>(page.to_number<int>());
+    };
+    const int before = storage_->Writes;
+    for (int shown = 1; shown <= 6; ++shown) {
+        Report("OnPageInfoChanged", shown, 12);
+        page_->AdvanceTime(ResourceViewer::PageSaveDelay / 4);
+    }
+    EXPECT_EQ(storage_->Writes, before) << "nothing written while the member pages";
+    page_->AdvanceTime(ResourceViewer::PageSaveDelay);
+    EXPECT_EQ(storage_->Writes, before + 1);
+    EXPECT_EQ(savedPage(), 6);
+
+    Report("OnPageInfoChanged", 7, 12);
+    page_->SetParameters(viewer, [](ResourceViewer& v) { v.Id = 102; });
+    EXPECT_EQ(savedPage(), 7) << "written before another document loads";
+
+    Report("OnPageInfoChanged", 8, 12);
+    const int beforeRemoval = storage_->Writes;
+    page_->Remove(*viewer);
+    page_->RunUntilIdle();
+    EXPECT_EQ(storage_->Writes, beforeRemoval + 1);
+    EXPECT_EQ(savedPage(), 8) << "written when the viewer goes";
+    page_->AdvanceTime(ResourceViewer::PageSaveDelay);
+    EXPECT_EQ(storage_->Writes, beforeRemoval + 1);
 }
 
 TEST_F(ResourceViewerControlsTest, DisposalReleasesTheCallbackReference) {

@@ -96,7 +96,7 @@ TEST_F(AgreementTest, WithoutAnAgreementNothingCanBeAccepted) {
     EXPECT_TRUE(Checkbox().HasAttribute("disabled"));
     EXPECT_EQ(Page().Find("label").TextContent(), "I have read and agree to the agreement");
     EXPECT_NE(Page().Html().find("Loading the agreement"), std::string::npos);
-    Runtime::FireAndForget(agreement->SubmitAgreement(), "submitting");
+    agreement->RunDetached([agreement] { return agreement->SubmitAgreement(); }, "submitting");
     Page().RunUntilIdle();
     EXPECT_TRUE(RequestsTo("agreement/accept/0").empty());
     EXPECT_TRUE(Page().Errors().empty());

@@ -35,6 +35,8 @@ protected:
 TEST_F(AnnouncementsTest, FetchesOnceShowsServerHtmlAsMarkupAndKeepsTheList) {
     Page().Render<Announcements>();
     EXPECT_EQ(Fetches(), 1u);
+    // The page says what it is at the top of its outline; each card is a section under it.
+    EXPECT_EQ(Page().Find("[data-scope=announcements] h1").TextContent(), "Announcements");
     EXPECT_EQ(Page().Find(".announcement-title").TextContent(), "Offline");
     EXPECT_EQ(Page().Find(".announcement-date").TextContent(), "2 March 2026");
     EXPECT_EQ(

@@ -88,6 +88,13 @@ TEST_F(CommunityFormTest, ABlankRequiredFieldShowsItsTextAndSendsNothing) {
         {[](auto& p) { p.template Render<UseCaseForm>(); },
          {"", "how"},
          "Community.UseCase.Required"},
+        // Unicode white space: no-break, ideographic and em spaces are blank too.
+        {[](auto& p) { p.template Render<ErrorReportForm>(); },
+         {"\u00a0\u3000", "fix"},
+         "Community.RequiredMessage"},
+        {[](auto& p) { p.template Render<UseCaseForm>(); },
+         {"title", "\u2003\n"},
+         "Community.UseCase.Required"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Expected);
@@ -214,12 +221,14 @@ TEST_F(CommunityFormTest, StakeholderFeedbackTrimsKeepsTheTextOnFailureAndStarts
     auto& submit = Page().Find(".stakeholder-feedback__submit");
     Page().Change(Page().Find("textarea"), std::string("   "));
     EXPECT_TRUE(submit.HasAttribute("disabled"));
+    Page().Change(Page().Find("textarea"), std::string("\u00a0\u3000"));
+    EXPECT_TRUE(Page().Find(".stakeholder-feedback__submit").HasAttribute("disabled"));
     Page().Change(Page().Find("select"), std::string("Usability"));
-    Page().Change(Page().Find("textarea"), std::string("  More guidelines \n"));
+    Page().Change(Page().Find("textarea"), std::string("  More guidelines \n\u00a0"));
     Page().Click(Page().Find(".stakeholder-feedback__submit"));
     EXPECT_EQ(Page().Find(".stakeholder-feedback__error").TextContent(),
               StakeholderFeedback::FailureText);
-    EXPECT_EQ(Page().Find("textarea").Value(), "  More guidelines \n");
+    EXPECT_EQ(Page().Find("textarea").Value(), "  More guidelines \n\u00a0");
 
     ClearAnswers();
     Answer("stakeholder-feedback", {200, "not read"});

@@ -21,10 +21,10 @@ struct RecordingReporter : UI::Shared::Components::InAppEvents::IErrorMessageRep
         std::string Message;
         Level ReportLevel;
         Fields Tags;
-        Fields Extras;
+        IErrorMessageReporter::Extras Extras;
     };
     std::vector<Report> Reports;
-    void CaptureMessage(std::string message, Level level, Fields tags, Fields extras) override {
+    void CaptureMessage(std::string message, Level level, Fields tags, Extras extras) override {
         Reports.push_back({std::move(message), level, std::move(tags), std::move(extras)});
     }
 };

@@ -9,7 +9,8 @@ namespace Velmora::UI::Pages::Testing {
 namespace {
 
 using namespace UI::Shared::Components::InAppEvents::Zentra2026;
-using Level = UI::Shared::Components::InAppEvents::IErrorMessageReporter::Level;
+using UI::Shared::Components::InAppEvents::IErrorMessageReporter;
+using Level = IErrorMessageReporter::Level;
 
 constexpr std::string_view kVisible =
     R"([{"key":"ZENTRA2026","routeSlug":"annual-meeting","state":0}])";
@@ -67,6 +68,7 @@ TEST_F(EventPageTest, ASampleQuestionGoesToTheChatAsItIsAndBlankOnesDoNothing) {
     Page().RunUntilIdle();
     const auto before = navigation->History().size();
     page->AskSampleQuestion("   ");
+    page->AskSampleQuestion("\u00a0\u3000\u2003");  // no-break, ideographic and em spaces
     EXPECT_EQ(navigation->History().size(), before);
     EXPECT_FALSE(Service<UI::Shared::Services::DataTransferService>()->PendingChatQuestion);
 
@@ -163,7 +165,8 @@ TEST_F(ContestEntryTest, ShowsOneOfFourViewsAndReportsBeforeAndAfterTheEntry) {
         const auto& after = reporter->Reports[1];
         EXPECT_EQ(after.ReportLevel, c.Answer.empty() ? Level::Warning : Level::Info);
         EXPECT_EQ(after.Extras.contains("isEligible"), !c.Answer.empty());
-        EXPECT_EQ(after.Extras.at("contestKey"), "zentra2026");
+        EXPECT_EQ(after.Extras.at("contestKey"),
+                  IErrorMessageReporter::ExtraValue(std::string("zentra2026")));
     }
     // The result report carries both flags, also false ones, and the status by name or number.
     EXPECT_EQ(reporter->Reports.size(), 2u);
@@ -173,10 +176,11 @@ TEST_F(ContestEntryTest, TheResultReportNamesTheStatusAndCarriesFalseFlags) {
     Answer("contests/zentra2026/enter", {200, R"({"status":9,"isEligible":false})"});
     Page().Render<Zentra2026ContestEntry>();
     Page().RunUntilIdle();
+    using Value = IErrorMessageReporter::ExtraValue;
     const auto& extras = reporter->Reports.at(1).Extras;
-    EXPECT_EQ(extras.at("status"), "9");
-    EXPECT_EQ(extras.at("isEligible"), "false");
-    EXPECT_EQ(extras.at("alreadyEntered"), "false");
+    EXPECT_EQ(extras.at("status"), Value(std::string("9")));
+    EXPECT_EQ(extras.at("isEligible"), Value(false));
+    EXPECT_EQ(extras.at("alreadyEntered"), Value(false));
 }
 
 TEST_F(ContestEntryTest, ASignedOutMemberGoesToTheLoginWithTheEntryAsReturnAddress) {

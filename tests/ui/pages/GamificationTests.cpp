@@ -96,6 +96,30 @@ TEST_F(GamificationTest, BadgeCardShowsProgressPointsOrMysteryAndChecksTheIconNa
     EXPECT_NE(Page().Find(".badge-card__points").TextContent().find("+25"), std::string::npos);
 }
 
+TEST_F(GamificationTest, BadgeCardOpensFromTheKeyboardAsFromThePointer) {
+    BadgeProgressDTO badge;
+    badge.BadgeKey = "first-question";
+    int opened = 0;
+    Page().Render<BadgeCard>([&](BadgeCard& c) {
+        c.Badge = badge;
+        c.OnBadgeClicked = Velmora::Components::EventCallback<BadgeProgressDTO>(
+            [&](const BadgeProgressDTO&) { ++opened; });
+    });
+    const auto& card = Page().Find(".badge-card");
+    EXPECT_EQ(card.GetAttribute("role"), "button");
+    EXPECT_EQ(card.GetAttribute("tabindex"), "0") << "the keyboard reaches it";
+    struct Case {
+        std::string Key;
+        int Opened;
+    };
+    for (const auto& c : {Case{"Enter", 1}, Case{" ", 2}, Case{"a", 2}, Case{"Escape", 2}}) {
+        Velmora::Components::KeyboardEventArgs key;
+        key.Key = c.Key;
+        Page().KeyDown(card, key);
+        EXPECT_EQ(opened, c.Opened) << "key '" << c.Key << "'";
+    }
+}
+
 constexpr std::string_view kBadges = R"([
   {"badgeKey":"x1","category":"Unknown","tierOrder":1,"currentProgress":0},
   {"badgeKey":"c2","category":"Community","tierOrder":2,"currentProgress":3},
@@ -159,6 +183,14 @@ TEST_F(GamificationTest, ShowcaseWithTheSwitchOffLeavesForTheStartPageWithoutAsk
     EXPECT_EQ(navigation->History().back().Uri, "app://velmora/");
     EXPECT_TRUE(navigation->History().back().Options.ReplaceHistoryEntry);
     EXPECT_TRUE(auth.Server->Requests().empty());
+}
+
+TEST_F(GamificationTest, ShowcaseStopsLoadingWhateverTheFailure) {
+    flags->Gamification = true;
+    auth.Server->SetResponder([](const SentRequest&) -> FakeAnswer { throw 7; });
+    auto showcase = Page().Render<BadgeShowcase>();
+    Page().RunUntilIdle();
+    EXPECT_FALSE(showcase->IsLoading());
 }
 
 class BadgeDialogTest : public GamificationTest {
@@ -269,6 +301,17 @@ TEST_F(BadgeDialogTest, ALevelUpShowsTheLevelAndItsTitleOnlyWithATitle) {
     EXPECT_EQ(Page().Find(".badge-dialog__level-up").TextContent(),
               std::string((*Service<BadgeVocabulary::Localizer>())("BadgeDialog.LevelUp", 5,
                                                                    "Practitioner")));
+}
+
+TEST_F(BadgeDialogTest, ALevelUpWithoutItsLevelWritesNoZero) {
+    Page().Render<BadgeEarnedModal>();
+    auto badge = Earned("a");
+    badge.LeveledUp = true;
+    badge.NewLevelTitle = "Practitioner";
+    Hub()->EnqueueBadgeNotifications({badge});
+    Page().RunUntilIdle();
+    EXPECT_EQ(Page().Find(".badge-dialog__level-up").TextContent(),
+              std::string((*Service<BadgeVocabulary::Localizer>())("BadgeDialog.LevelUp", "", "")));
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ struct FakeTray : SharedServices::ISystemTrayService {
     bool IsMinimizeToTrayEnabled() const override { return MinimizeEnabled; }
     void SetMinimizeToTrayEnabled(bool enabled) override { MinimizeEnabled = enabled; }
     bool WasLaunchedAtStartup() const override { return false; }
+    bool StatusIcon = false;
+    bool IsStatusIconShown() const override { return StatusIcon; }
     Runtime::Event<std::string>& SettingChanged() override { return Changed; }
     void Initialize(std::shared_ptr<SharedServices::IWindowServices>) override {}
     Runtime::Task<bool> SetStartWithWindowsAsync(bool enabled) override {

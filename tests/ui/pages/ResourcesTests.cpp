@@ -36,8 +36,11 @@ protected:
         Hub()->ResourcesLastFetched = Runtime::DateTime::UtcNow() - age;
     }
     void Click(std::shared_ptr<Resources> page, int id, std::string title = "Clicked") {
-        Runtime::FireAndForget(page->HandleResourceClick({id, std::move(title), "cover.png"}),
-                               "clicking");
+        page->RunDetached(
+            [page, id, title = std::move(title)] {
+                return page->HandleResourceClick({id, title, "cover.png"});
+            },
+            "clicking");
         Page().RunUntilIdle();
     }
 };
@@ -51,6 +54,19 @@ TEST_F(ResourcesTest, AKeptListIsFetchedAgainOnlyAfterTwoHours) {
     EXPECT_EQ(Fetches(), 1u);
     EXPECT_EQ(Hub()->Resources->size(), 4u);
     EXPECT_EQ(Page().DocumentTitle(), "Resources | Velmora");
+}
+
+TEST_F(ResourcesTest, TheFetchTimeComesFromTheHubsClock) {
+    const auto now = Runtime::DateTime(2030, 1, 2, 3, 4, 5, 0, Runtime::DateTimeKind::Utc);
+    services.AddScoped<UI::Shared::Services::DataTransferService>(
+        [now](Runtime::ServiceProvider& provider) {
+            return std::make_shared<UI::Shared::Services::DataTransferService>(
+                provider.GetRequiredService<Velmora::Shared::Services::IAppStorage>(),
+                provider.GetRequiredService<UI::Shared::Services::ILocalizationService>(),
+                [now] { return now; });
+        });
+    Page().Render<Resources>();
+    EXPECT_EQ(Hub()->ResourcesLastFetched, now);
 }
 
 TEST_F(ResourcesTest, AJsonNullAnswerSetsTheTimeButLeavesNoListSoTheNextVisitFetches) {
@@ -84,6 +100,13 @@ TEST_F(ResourcesTest, AClickOpensSecureExternalAddressesInTheBrowserAndAnythingE
     Click(page, 105);  // not https: neither opened nor shown in the viewer
     EXPECT_EQ(links->Opened.size(), 1u);
     EXPECT_EQ(Path(), "resources");
+    // The member is told why nothing opened.
+    const auto notices = js->CallsTo(Names::ScriptFunctions::ShowNotification);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Argument<std::string>(0),
+              "This link was not opened: only secure web addresses (https) without a user name are "
+              "opened.");
+    EXPECT_EQ(notices[0].Argument<std::string>(1), "error");
 
     Hub()->OpenResourcePageNumber = 12;
     Hub()->OpenResourceSearchPhrase = "dose";

@@ -32,11 +32,11 @@ TEST_F(SettingsTest, ShowsTheProfileTheDesktopSectionsAndTheShortVersion) {
     auto& page = Page();
     EXPECT_EQ(page.Find(".settings-name").TextContent(), "Ada Lovelace");
     EXPECT_EQ(page.Find(".settings-email").TextContent(), "ada@example.org");
-    // This client's desktop row: fixed texts, start at login as the system reports it, no
-    // hide-at-login row, no account deletion.
+    // This client's desktop row: localized texts, start at login as the system reports it, no
+    // hide-at-login row without a status icon, no account deletion.
     const auto& start = page.Find("#" + std::string(Names::ElementIds::StartAtLoginCheckbox));
     EXPECT_TRUE(start.Checked());
-    EXPECT_NE(page.Find(".settings-window").TextContent().find(Settings::FixedStartAtLoginLabel),
+    EXPECT_NE(page.Find(".settings-window").TextContent().find("Start at login"),
               std::string::npos);
     EXPECT_EQ(page.TryFind("#" + std::string(Names::ElementIds::HideAtLoginCheckbox)), nullptr);
     EXPECT_NE(page.TryFind(".settings-updates"), nullptr);
@@ -46,11 +46,54 @@ TEST_F(SettingsTest, ShowsTheProfileTheDesktopSectionsAndTheShortVersion) {
     EXPECT_EQ(page.DocumentTitle(), "Settings | Velmora");
 }
 
+TEST_F(SettingsTest, TheWindowRowsAreLocalizedAndHidingIsOfferedWithAStatusIcon) {
+    SignIn(kClaims);
+    auto tray = std::make_shared<FakeTray>();
+    tray->StatusIcon = true;
+    WithTray(tray);
+    Runtime::FireAndForget(
+        Service<UI::Shared::Services::ILocalizationService>()->SetCultureAsync("es"), "Spanish");
+    Open();
+    const auto window = Page().Find(".settings-window").TextContent();
+    EXPECT_NE(window.find("Iniciar al iniciar sesión"), std::string::npos) << window;
+    const auto& hide = Page().Find("#" + std::string(Names::ElementIds::HideAtLoginCheckbox));
+    EXPECT_TRUE(hide.Checked());
+}
+
+TEST_F(SettingsTest, SitsInThePagesContainerAndItsThemeButtonsSayWhichIsOn) {
+    SignIn(kClaims);
+    js->Setup(std::string(Names::ScriptFunctions::ReadTheme))
+        .Returns(std::string(Settings::LightTheme));
+    Open();
+    EXPECT_NE(Page().TryFind(".velmora-page.settings-page"), nullptr)
+        << "the container class of the other pages";
+    for (const auto* button : Page().FindAll(".theme-button")) {
+        EXPECT_EQ(button->GetAttribute("aria-pressed"),
+                  button->GetAttribute("data-theme") == "light" ? "true" : "false");
+    }
+}
+
 TEST_F(SettingsTest, NotSignedInShowsOnlyTheSpinner) {
     auth.Store = std::make_shared<SharedTesting::FakeTokenStorage>();
     Open();
     EXPECT_EQ(Page().TryFind(".settings-page"), nullptr);
     EXPECT_NE(Page().Html().find("Signing out"), std::string::npos);
+}
+
+TEST_F(SettingsTest, TheEmailRowSeparatesLabelAndValueAndFallsBackWithoutAClaim) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(kClaims), "E-mail: ada@example.org"},
+        {R"("name":"Ada Lovelace")", "E-mail: Not available"},
+    };
+    SignIn(kClaims);
+    for (const auto& [claims, expected] : cases) {
+        Runtime::FireAndForget(auth.Store->UpdateAccessTokenAsync(SharedTesting::MakeToken(claims)),
+                               "signing in");
+        auto settings = Open();
+        const auto& row = Page().Find(".settings-profile .settings-row");
+        EXPECT_EQ(row.TextContent(), expected) << claims;
+        Page().Remove(*settings);
+    }
 }
 
 TEST_F(SettingsTest, BlankNameShowsNoHeading) {
@@ -224,7 +267,7 @@ TEST_F(SettingsTest, AccountDeletionAsksTwiceAndReportsTheServersAnswer) {
         const auto postsBefore = RequestsTo("auth/request-account-deletion").size();
         navigation->NavigateTo("settings");
         auto settings = Open();
-        Runtime::FireAndForget(settings->DeleteAccount(), "deleting");
+        settings->RunDetached([settings] { return settings->DeleteAccount(); }, "deleting");
         Page().RunUntilIdle();
         Page().AdvanceTime(100ms);
         Page().RunUntilIdle();

@@ -49,9 +49,9 @@ TEST_F(ToggleCardTest, ARefusedChangeKeepsTheValueAndAChangeWhileBusyIsDropped) 
     auto card = Page().Render<GamificationToggleCard>();
     const auto historyBefore = navigation->History().size();
     // The first change is still waiting for the server when the second arrives.
-    Runtime::FireAndForget(card->OnToggleChanged(Changed(false)), "first change");
+    card->RunDetached([card] { return card->OnToggleChanged(Changed(false)); }, "first change");
     EXPECT_TRUE(Page().Find(Toggle()).HasAttribute("disabled"));
-    Runtime::FireAndForget(card->OnToggleChanged(Changed(false)), "second change");
+    card->RunDetached([card] { return card->OnToggleChanged(Changed(false)); }, "second change");
     Page().RunUntilIdle();
     EXPECT_EQ(RequestsTo("settings/gamification-enabled").size(), 1u);
     EXPECT_TRUE(card->IsEnabled());
@@ -62,7 +62,8 @@ TEST_F(ToggleCardTest, ARefusedChangeKeepsTheValueAndAChangeWhileBusyIsDropped) 
 TEST_F(ToggleCardTest, AChangeWithoutABooleanSendsFalse) {
     Answer("settings/gamification-enabled", 403);
     auto card = Page().Render<GamificationToggleCard>();
-    Runtime::FireAndForget(card->OnToggleChanged(Changed(std::string("on"))), "change");
+    card->RunDetached([card] { return card->OnToggleChanged(Changed(std::string("on"))); },
+                      "change");
     Page().RunUntilIdle();
     EXPECT_EQ(RequestsTo("settings/gamification-enabled").at(0).Body, R"({"enabled":false})");
 }

@@ -55,6 +55,8 @@ TEST_F(LanguageSelectorTest, CompactShowsNativeNamesAndFullAddsTheEnglishNames) 
     EXPECT_EQ(full[2], "Português (Brasil) (Portuguese (Brazil))");
     EXPECT_EQ(Page().Find(".language-selector__title").TextContent(), "Language");
     EXPECT_FALSE(Page().Find(".language-selector__explanation").TextContent().empty());
+    // Both layouts name their list for screen readers.
+    EXPECT_EQ(Page().Find("select").GetAttribute("aria-label"), "Language");
 }
 
 TEST_F(LanguageSelectorTest, PostsThePreferenceBeforeItSwitchesAndThenShowsTheNewCulture) {
@@ -91,10 +93,16 @@ TEST_F(LanguageSelectorTest, SwitchesWhenTheServerRefusesOrCannotBeReached) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Services::LocalizationServiceBase::ApplyToProcess("en");
+        // Each case starts in English, so that the switch to Spanish is this case's own.
+        Page().Dispatcher().RunUntilComplete(Localization()->SetCultureAsync("en"));
+        Page().RunUntilIdle();
+        ASSERT_EQ(Localization()->CurrentCulture(), "en");
+        const auto sent = RequestsTo(SettingsPath()).size();
         auth.Server->SetResponder([&](const SentRequest&) { return c.Answer; });
         logs->Entries.clear();
         Page().Render<LanguageSelector>();
         Page().Change(*Page().FindAll("select").back(), std::string("es"));
+        EXPECT_EQ(RequestsTo(SettingsPath()).size(), sent + 1);
         EXPECT_EQ(Localization()->CurrentCulture(), "es");
         EXPECT_TRUE(Logged(Runtime::LogLevel::Debug, c.Logged));
         EXPECT_TRUE(Page().Errors().empty());

@@ -170,13 +170,30 @@ TEST_F(LocalizationServiceTest, InitializeChoosesStoredCodeThenDeviceLocaleThenD
         {std::nullopt, {}, "en"},
         {std::nullopt, {{"LC_ALL", "it_IT"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "ja_JP"}}, "it"},
         {std::nullopt, {{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES@euro"}, {"LANG", "ja_JP"}}, "es"},
+        // LANGUAGE's list comes first, and its first entry with a culture of ours wins.
+        {std::nullopt, {{"LANGUAGE", "de:es_MX:it"}, {"LANG", "ja_JP.UTF-8"}}, "es"},
+        {std::nullopt, {{"LANGUAGE", "de:fr"}, {"LANG", "ja_JP.UTF-8"}}, "ja"},
+        {std::nullopt, {{"LANGUAGE", ""}, {"LANG", "it_IT.UTF-8"}}, "it"},
+        {"ar", {{"LANGUAGE", "es"}}, "ar"},
+        // Portuguese and Chinese by territory; the bare language names one of them.
+        {std::nullopt, {{"LANG", "pt_PT.UTF-8"}}, "pt-PT"},
+        {std::nullopt, {{"LANG", "pt"}}, "pt-PT"},
+        {std::nullopt, {{"LANGUAGE", "pt_BR:en"}}, "pt-BR"},
+        {std::nullopt, {{"LANG", "zh_CN.UTF-8"}}, "zh-CN"},
+        {std::nullopt, {{"LANG", "zh_SG.UTF-8"}}, "zh-CN"},
+        {std::nullopt, {{"LANGUAGE", "zh"}}, "zh-CN"},
+        {std::nullopt, {{"LANG", "zh_HK.UTF-8"}}, "zh-TW"},
+        {std::nullopt, {{"LANG", "zh_MO"}}, "zh-TW"},
+        {std::nullopt, {{"LANG", "es_AR.UTF-8"}}, "es"},
+        {std::nullopt, {{"LANG", "en_GB.UTF-8"}}, "en"},
     };
     for (const auto& c : cases) {
         storage->Items.clear();
         if (c.stored) storage->Items[std::string(UiStorageKeys::Culture)] = *c.stored;
         Restart(c.environment);
         Completed(service->InitializeAsync());
-        EXPECT_EQ(service->CurrentCulture(), c.expected) << c.stored.value_or("-");
+        EXPECT_EQ(service->CurrentCulture(), c.expected)
+            << c.stored.value_or("-") << " " << testing::PrintToString(c.environment);
         EXPECT_EQ(CultureInfo::CurrentUICulture().Name(), c.expected);
         EXPECT_EQ(*changed, 0);
         EXPECT_EQ(StoredChoice(), c.stored);

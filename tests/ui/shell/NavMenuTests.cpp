@@ -114,11 +114,13 @@ TEST_F(NavMenuTest, ListsThePagesAndTheServersInAppEventsInOrderAfterTheFirstRen
 
 TEST_F(NavMenuTest, ForAMemberWhoIsNotSignedInAsksNothingMoreAndKeepsItsInitialState) {
     auth.Store = std::make_shared<Velmora::Shared::Testing::FakeTokenStorage>();
-    Hub()->SetHasUnreadAnnouncements(false);
+    // The hub says "unread"; the menu of a member who is not signed in does not take it over.
+    Hub()->SetHasUnreadAnnouncements(true);
     auto menu = Render();
     EXPECT_EQ(Page().RenderCount(*menu), 1);
     EXPECT_EQ(EventQueries(), 0u);
     EXPECT_EQ(LinkTargets().size(), 5u);
+    EXPECT_EQ(Page().TryFind(".nav-menu__unread"), nullptr);
 }
 
 TEST_F(NavMenuTest, AsksForNoEventsWhenTheSwitchIsOffAndShowsNoneForAFailedAnswer) {
@@ -220,24 +222,34 @@ TEST_F(NavMenuTest, InstallButtonsOpenTheirTargetsWithoutTogglingAndRecordDownlo
     installMenu->Show = true;
     flags->Gamification = true;
     Render();
-    ASSERT_EQ(Page().FindAll(".nav-menu__install button[type=button]").size(), 3u);
+    ASSERT_EQ(Page().FindAll(".nav-menu__install button[type=button]").size(), 1u);
     EXPECT_NE(Page().TryFind(".nav-menu__install-progress a[href=progress]"), nullptr);
 
-    auto buttons = Page().FindAll(".nav-menu__install button");
-    Page().Click(*buttons[0]);
+    Page().Click(Page().Find(".nav-menu__install button"));
     const auto shows = js->CallsTo(Names::ScriptFunctions::ShowDialog);
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].Argument<std::string>(0), Names::ElementIds::AppleDownloadDialog);
 
-    downloadUnreachable = true;  // the click is still opened, and nothing is shown
-    Page().Click(*buttons[1]);
+    // The stores open through the member's click on a real link (the host sends it to the
+    // browser); the handler records the click, and the page is asked for nothing.
+    auto links = Page().FindAll(".nav-menu__install a.nav-menu__install-button");
+    ASSERT_EQ(links.size(), 2u);
+    for (const auto* link : links) {
+        EXPECT_TRUE(link->GetAttribute("href").value_or("").starts_with("https://"));
+        EXPECT_EQ(link->GetAttribute("target"), "_blank");
+        EXPECT_EQ(link->GetAttribute("rel"), "noopener noreferrer");
+        EXPECT_EQ(link->FindHandler("click")->Flags &
+                      static_cast<std::uint8_t>(Velmora::Components::EventFlags::PreventDefault),
+                  0)
+            << "the click must go on to the link";
+    }
+    const auto callsBefore = js->Calls().size();
+    downloadUnreachable = true;  // the click still opens the store, and nothing is shown
+    Page().Click(*links[0]);
     downloadUnreachable = false;
     downloadStatus = 500;
-    Page().Click(*buttons[2]);
-    const auto opens = js->CallsTo(Names::ScriptFunctions::OpenAddress);
-    ASSERT_EQ(opens.size(), 2u);
-    EXPECT_TRUE(opens[0].Argument<std::string>(0).starts_with("https://"));
-    EXPECT_EQ(opens[1].Argument<std::string>(1), Names::OpenAddressTargets::NewWindow);
+    Page().Click(*links[1]);
+    EXPECT_EQ(js->Calls().size(), callsBefore);
     const auto recorded = RequestsTo(auth.Urls->AnalyticsDownloadClick());
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0].Body, R"({"platform":"windows"})");
@@ -250,7 +262,15 @@ TEST_F(NavMenuTest, InstallButtonsOpenTheirTargetsWithoutTogglingAndRecordDownlo
 }
 
 TEST_F(NavMenuTest, ACultureChangeReRendersEveryTextAndAfterDisposalNothingFollows) {
+    auto localizationEvents = Service<Services::ILocalizationService>();
+    const auto handlers = [&] {
+        return std::vector<std::size_t>{Hub()->OnUnreadAnnouncementsChanged.HandlerCount(),
+                                        Hub()->OnResourceChanged.HandlerCount(),
+                                        localizationEvents->OnCultureChanged().HandlerCount()};
+    };
+    const auto before = handlers();
     auto menu = Render();
+    EXPECT_EQ(handlers(), (std::vector<std::size_t>{before[0] + 1, before[1] + 1, before[2] + 1}));
     OpenResource("Guideline", 4, std::nullopt);
     auto localization = Service<Services::ILocalizationService>();
     Page().Dispatcher().RunUntilComplete(localization->SetCultureAsync("ar"));
@@ -262,6 +282,7 @@ TEST_F(NavMenuTest, ACultureChangeReRendersEveryTextAndAfterDisposalNothingFollo
 
     Page().Remove(*menu);
     Page().RunUntilIdle();
+    EXPECT_EQ(handlers(), before) << "the menu's handlers are gone";
     Hub()->SetHasUnreadAnnouncements(true);
     Hub()->OnResourceChanged.Raise();
     Page().Dispatcher().RunUntilComplete(localization->SetCultureAsync("en"));

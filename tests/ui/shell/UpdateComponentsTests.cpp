@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +337,42 @@ TEST(UpdateTextsTest, VersionsAndByteAmounts) {
     EXPECT_EQ(UpdateTexts::FormatBytes(1024), "1 KB");
     EXPECT_EQ(UpdateTexts::FormatBytes(1536 * 1024), "1.5 MB");
     EXPECT_EQ(UpdateTexts::FormatBytes(5LL * 1024 * 1024 * 1024 * 1024), "5120 GB");
+}
+
+// The C library's numbers in a locale that writes a decimal comma, as GTK's start-up leaves them
+// on a German desktop. The locale is compiled into a folder of the test's own (LOCPATH) from the
+// machine's locale sources, so no installed locale is needed.
+class CommaLocale {
+public:
+    CommaLocale() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("velmora-locale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        const std::string command = "localedef -i de_DE -f UTF-8 '" +
+                                    (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        (void)std::system(command.c_str());
+        ::setenv("LOCPATH", folder_.c_str(), 1);
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_NUMERIC, "C");
+        ::unsetenv("LOCPATH");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    bool Active() const { return active_ && std::string(std::localeconv()->decimal_point) == ","; }
+
+private:
+    std::filesystem::path folder_;
+    bool active_ = false;
+};
+
+TEST(UpdateTextsTest, ByteAmountsAreTheSameInACommaLocale) {
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << "no comma locale could be made (package locales missing?)";
+    EXPECT_EQ(UpdateTexts::FormatBytes(1536 * 1024), "1.5 MB");
+    EXPECT_EQ(UpdateTexts::FormatBytes(5LL * 1024 * 1024), "5 MB");
+    EXPECT_EQ(UpdateTexts::FormatBytes(1023), "1023 B");
 }
 
 TEST_F(UpdateComponentsTest, TheCardShowsTheFullVersionAndChecksOnDemand) {

@@ -3,9 +3,9 @@
 // element.
 import { defineMarkdownElement } from './markdownElement.js';
 
+export { applyTheme, readTheme } from '../shell/theme.js';
 export { registerDrugSummary, unregisterDrugSummary } from './drugSummary.js';
 export {
-  applyTheme,
   closeMenu,
   copyText,
   downloadPdf,
@@ -14,7 +14,6 @@ export {
   isMenuOpen,
   openMenu,
   printHandout,
-  readTheme,
   scrollProgressStrip,
   showModal,
   showNotification,

@@ -219,12 +219,12 @@ export function defineMarkdownElement(global = globalThis) {
       return form;
     }
 
+    // The click itself opens the link: the host sends the member's click on an https link to
+    // the browser and keeps the page where it is.
     onClick(event) {
       const link = event.target.closest?.('a[href]');
       if (!link || !this.contains(link)) return;
-      event.preventDefault();
       const href = link.getAttribute('href');
-      global.velmora?.shell?.openExternal(href);
       chat(global).engagement?.trackEngagement('answer_link_open', this.messageId, href, null);
     }
   }

@@ -1,31 +1,24 @@
 // Page functions of the answer components: drop-down menus, clipboard, downloads of exports,
-// notices, modals, theme, printing a handout and scrolling the progress strip.
+// notices, modals, printing a handout and scrolling the progress strip (the theme functions are
+// the shell's, shell/theme.js).
 import { nameOf } from '../names.js';
+import { closeMenu as closePopover, isOpen, openMenu as openPopover } from '../shell/popoverMenu.js';
 
-const THEME_KEY = nameOf('StorageKeys', 'Theme');
 const NOTICE_MS = 4000;
 const NOTICE_KINDS = new Set(['success', 'error']);
 
-// A drop-down menu is the element the toggle's aria-controls names, else its next sibling.
-function menuOf(toggle) {
-  const id = toggle?.getAttribute?.('aria-controls');
-  const menu = id ? toggle.ownerDocument.getElementById(id) : toggle?.nextElementSibling;
-  if (!menu) throw new Error('The toggle has no menu.');
-  return menu;
-}
-
+// The drop-down menus of the answer's action bar, opened and closed by C++ (web/app/shell/popoverMenu.js
+// adds the keyboard, Escape and the outside click).
 export function isMenuOpen(toggle) {
-  return !menuOf(toggle).hidden && toggle.getAttribute('aria-expanded') === 'true';
+  return isOpen(toggle);
 }
 
 export function openMenu(toggle) {
-  menuOf(toggle).hidden = false;
-  toggle.setAttribute('aria-expanded', 'true');
+  openPopover(toggle);
 }
 
 export function closeMenu(toggle) {
-  menuOf(toggle).hidden = true;
-  toggle.setAttribute('aria-expanded', 'false');
+  closePopover(toggle);
 }
 
 export async function copyText(text, global = globalThis) {
@@ -51,8 +44,52 @@ export function downloadText(content, fileName, mimeType, global = globalThis) {
   offer(new global.Blob([String(content ?? '')], { type: mimeType || 'text/plain' }), fileName, global);
 }
 
-const CITATION_TAG = /<(citation|cite|ref|reference|source)\b([^>]*)>([\s\S]*?)<\/\1\s*>/gi;
 const SOURCES_HEADING = 'Sources';
+
+// Citation tags read as the client's copy text reads them (src/ui/answers/CitationList): every
+// accepted tag name opens a citation, and a closing tag of any name opened in the text closes
+// it; each passage gets the number of its source (title, resource and page), counted in order of
+// first appearance. White space is the regular expressions' ASCII white space there.
+const SPACE = '[\\t\\n\\v\\f\\r ]';
+const OPENING_TAG = /<(citation|cite|ref|reference|source)\b([^>]*)>/gi;
+const CANONICAL_TAG = new RegExp(`<citation\\b([^>]*)>([\\s\\S]*?)</citation${SPACE}*>`, 'gi');
+const attributePattern = (name) => new RegExp(`^[^>]*${SPACE}${name}${SPACE}*=${SPACE}*"([^"]*)"`, 'i');
+const TAG_ATTRIBUTES = { title: attributePattern('title'), resource: attributePattern('resource'), page: attributePattern('page') };
+
+function canonicalCitations(text) {
+  const names = new Set();
+  const opened = text.replace(OPENING_TAG, (_, name, attributes) => {
+    names.add(name.toLowerCase());
+    return `<citation${attributes}>`;
+  });
+  if (names.size === 0) return opened;
+  names.add('citation');
+  return opened.replace(new RegExp(`</(?:${[...names].sort().join('|')})${SPACE}*>`, 'gi'), '</citation>');
+}
+
+// A whole number within 32 bits, with a sign and white space around it allowed.
+function wholeNumber(text) {
+  const trimmed = (text ?? '').trim();
+  if (!/^[+-]?\d+$/.test(trimmed)) return '';
+  const value = Number(trimmed);
+  return value >= -2147483648 && value <= 2147483647 ? String(value) : '';
+}
+
+function sourceKeyOf(attributes) {
+  const read = (name) => TAG_ATTRIBUTES[name].exec(attributes)?.[1];
+  const title = (read('title') ?? '').replaceAll('&amp;', '&');
+  return `${title}|${wholeNumber(read('resource'))}|${wholeNumber(read('page'))}`;
+}
+
+// The answer with every citation replaced by its passage and " [n]", n the number of its source.
+export function numberCitations(rawText) {
+  const numbers = new Map();
+  return canonicalCitations(String(rawText ?? '')).replace(CANONICAL_TAG, (_, attributes, quote) => {
+    const key = sourceKeyOf(attributes);
+    if (!numbers.has(key)) numbers.set(key, numbers.size + 1);
+    return `${quote} [${numbers.get(key)}]`;
+  });
+}
 
 function sourceLine(source, number) {
   const page = source?.page != null ? ` (p. ${source.page})` : '';
@@ -61,17 +98,10 @@ function sourceLine(source, number) {
 }
 
 // The answer as paragraphs of plain text, each citation becoming its passage and the number of
-// its source (the first source with that passage, else the next number), and the source lines.
+// its source, and the source lines: the sources come in the order the numbers count them.
 export function exportParts(rawText, sources) {
   const list = Array.isArray(sources) ? sources : [];
-  let next = 0;
-  const body = String(rawText ?? '').replace(CITATION_TAG, (_, __, ___, quote) => {
-    const found = list.findIndex((s) => s?.quote === quote);
-    const number = found >= 0 ? found + 1 : ++next;
-    next = Math.max(next, number);
-    return `${quote} [${number}]`;
-  });
-  const paragraphs = body.split(/\n{2,}/).map((p) => p.trim()).filter((p) => p !== '');
+  const paragraphs = numberCitations(rawText).split(/\n{2,}/).map((p) => p.trim()).filter((p) => p !== '');
   return { paragraphs, sources: list.map((source, i) => sourceLine(source, i + 1)) };
 }
 
@@ -286,16 +316,6 @@ export function showModal(target, global = globalThis) {
   } else {
     element.hidden = false;
   }
-}
-
-export function readTheme(global = globalThis) {
-  return global.localStorage.getItem(THEME_KEY);
-}
-
-export function applyTheme(theme, global = globalThis) {
-  const value = String(theme ?? '');
-  global.document.documentElement.dataset.theme = value;
-  global.localStorage.setItem(THEME_KEY, value);
 }
 
 // Prints the answer of that message alone: the print sheet shows only the marked answer.

@@ -13,6 +13,13 @@ const FRAME_WAIT_MS = 50;
 const NEWLINE = 0x0a;
 const CARRIAGE_RETURN = 0x0d;
 
+// What the stream reads from the page's globals is taken once, when the module loads: a script
+// that runs later and replaces one of them (fetch above all, which receives the token) is not
+// called with the question or the token.
+const pageFetch = globalThis.fetch.bind(globalThis);
+const PageURL = globalThis.URL;
+const PageTextDecoder = globalThis.TextDecoder;
+const parseJson = JSON.parse;
 const requestFrame = globalThis.requestAnimationFrame?.bind(globalThis);
 const startTimer = globalThis.setTimeout.bind(globalThis);
 
@@ -20,7 +27,7 @@ class StreamFailure extends Error {}
 
 // The send address with the thread id as its query value; only http(s) addresses are posted to.
 function sendAddress(address, threadId) {
-  const url = new URL(address);
+  const url = new PageURL(address);
   if (url.protocol !== 'https:' && url.protocol !== 'http:') throw new TypeError('The send address must be http(s).');
   if (threadId !== null && threadId !== undefined) {
     if (!Number.isSafeInteger(threadId)) throw new TypeError('The thread id must be a whole number.');
@@ -48,7 +55,7 @@ function decodeLine(decoder, pieces, length) {
 // line is decoded once, when it is complete. A line longer than MAX_LINE_BYTES is malformed;
 // an answer longer than MAX_ANSWER_BYTES ends with what came before the line that crossed it.
 async function* linesOf(reader) {
-  const decoder = new TextDecoder();
+  const decoder = new PageTextDecoder();
   let pieces = [];
   let pending = 0;
   let total = 0;
@@ -84,6 +91,15 @@ async function* linesOf(reader) {
   }
 }
 
+// The requests of the answers still streaming, by stream id, so that an abandoned answer's
+// request can be aborted.
+const running = new Map();
+
+// Aborts the request of the answer with this stream id; the chat is told nothing more about it.
+export function abortAnswerStream(streamId) {
+  running.get(streamId)?.abort();
+}
+
 function isEndLine(parsed) {
   return parsed !== null && typeof parsed === 'object' && parsed[stream('EndMember')] === true;
 }
@@ -100,16 +116,18 @@ function nextFrame() {
 // delivery goes in one message (the chat runs the calls one by one, as if each came alone), with
 // one delivery on its way at a time and at most one per display frame, so a fast server costs
 // the bridge a message per frame, not one per item. The first call the chat refuses ends the
-// deliveries.
+// deliveries, and so does an abort: what is still queued then is never delivered.
 class Delivery {
   #callbacks;
+  #signal;
   #queue = [];
   #running = null;
   #frame = Promise.resolve();
   #refused = false;
 
-  constructor(callbacks) {
+  constructor(callbacks, signal) {
     this.#callbacks = callbacks;
+    this.#signal = signal;
   }
 
   get refused() {
@@ -117,7 +135,7 @@ class Delivery {
   }
 
   push(name, ...args) {
-    if (this.#refused) return;
+    if (this.#refused || this.#signal.aborted) return;
     this.#queue.push([name, ...args]);
     this.#running ??= this.#run();
   }
@@ -131,6 +149,10 @@ class Delivery {
     try {
       while (this.#queue.length > 0) {
         await this.#frame;
+        if (this.#signal.aborted) {
+          this.#queue = [];
+          break;
+        }
         const calls = this.#queue.splice(0);
         this.#frame = nextFrame();
         await this.#callbacks.invokeMethodsAsync(calls);
@@ -147,21 +169,27 @@ class Delivery {
 
 // Posts `body` to `address` and streams the answer into `callbacks` (the chat's callback
 // reference): OnStreamUpdate per item, OnStreamComplete at the end, OnStreamFailed once when the
-// request or the stream fails. Resolves when the stream has ended and its calls were delivered.
-// The token lives only here.
-export async function startAnswerStream(address, body, threadId, token, callbacks, streamId, fetchImpl = globalThis.fetch) {
+// request or the stream fails; an answer aborted by abortAnswerStream ends without a word.
+// Resolves when the stream has ended and its calls were delivered. The token lives only here.
+export async function startAnswerStream(address, body, threadId, token, callbacks, streamId, fetchImpl = pageFetch) {
   const target = sendAddress(address, threadId);
-  const delivery = new Delivery(callbacks);
+  const abort = new AbortController();
+  running.set(streamId, abort);
+  const delivery = new Delivery(callbacks, abort.signal);
   let reason = null;
   try {
     let response;
     try {
+      // Without prototypes: fetch reads members a script could otherwise answer from
+      // Object.prototype, seeing the headers.
       response = await fetchImpl(target, {
+        __proto__: null,
         method: 'POST',
-        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Accept: stream('ContentType') },
+        headers: { __proto__: null, Authorization: `Bearer ${token}`, 'Content-Type': 'application/json', Accept: stream('ContentType') },
         body,
         cache: 'no-store',
         credentials: 'omit',
+        signal: abort.signal,
       });
     } catch {
       throw new StreamFailure('network');
@@ -173,7 +201,7 @@ export async function startAnswerStream(address, body, threadId, token, callback
         if (delivery.refused) return;
         let parsed;
         try {
-          parsed = JSON.parse(line);
+          parsed = parseJson(line);
         } catch {
           throw new StreamFailure('malformed');
         }
@@ -192,9 +220,11 @@ export async function startAnswerStream(address, body, threadId, token, callback
     }
     throw new StreamFailure('incomplete');
   } catch (error) {
+    if (abort.signal.aborted) return;
     reason = error.message;
   } finally {
     await delivery.drained();
+    if (running.get(streamId) === abort) running.delete(streamId);
   }
   if (delivery.refused) return;
   try {

@@ -1,7 +1,7 @@
 // Page functions of the chat screens. Exported here they appear as velmora.chat.* and under
 // /app/chat.js (also the module the chat input imports for its text area, images and
 // recorder); every name the C++ side calls is in web/names.json.
-export { startAnswerStream } from './answerStream.js';
+export { abortAnswerStream, startAnswerStream } from './answerStream.js';
 export { hideBubble, showBubble, toggleBubble } from './bubble.js';
 export {
   engagement,

@@ -6,9 +6,31 @@ import { pdfjsLib } from './pdfjsGlobal.js';
 // Must follow pdfjsGlobal.js: the viewer reads globalThis.pdfjsLib when it is evaluated.
 import { EventBus, FindState, PDFFindController, PDFLinkService, PDFViewer } from 'pdfjs-dist/web/pdf_viewer.mjs';
 
+import { nameOf } from '../names.js';
 import { PdfAssets } from './pdfAssets.js';
 
 export const Tools = Object.freeze({ Text: 'text', Hand: 'hand' });
+
+// The texts pdf.js leaves to the host's localization on the elements it draws (an attribute, made
+// from the element's l10n arguments): each page is a landmark region that needs a name of its own.
+const elementTexts = Object.freeze({
+  'pdfjs-page-landmark': ['aria-label', ({ page }) => `Page ${page}`],
+});
+
+function nameElements(root) {
+  if (!root?.querySelectorAll) return;
+  for (const element of [root, ...root.querySelectorAll('[data-l10n-id]')]) {
+    const text = elementTexts[element.getAttribute?.('data-l10n-id')];
+    if (!text) continue;
+    let args = {};
+    try {
+      args = JSON.parse(element.getAttribute('data-l10n-args') ?? '{}') ?? {};
+    } catch {
+      // A page without arguments keeps the text's own fallback.
+    }
+    element.setAttribute(text[0], text[1](args));
+  }
+}
 
 // The viewer's localization: the English fallbacks it carries, nothing fetched.
 const builtInTexts = Object.freeze({
@@ -71,6 +93,7 @@ export class PdfEngine {
   }
 
   listen() {
+    this.eventBus.on('pagesinit', () => nameElements(this.container));
     this.eventBus.on('pagechanging', ({ pageNumber }) => this.report.pageInfo(pageNumber, this.viewer.pagesCount));
     this.eventBus.on('updatefindmatchescount', ({ matchesCount }) => {
       this.matches = { ...matchesCount };
@@ -247,6 +270,9 @@ export class PdfEngine {
   }
 
   toggleOutline() {
+    // Named as the surface says, in the member's language of the moment.
+    const label = this.surface.getAttribute(nameOf('DocumentOutline', 'LabelAttribute'));
+    if (label) this.outlinePanel.setAttribute('aria-label', label);
     this.outlinePanel.hidden = !this.outlinePanel.hidden;
   }
 

@@ -1,8 +1,8 @@
 // HTML the server sends (agreement texts, announcement bodies) enters the page only through
 // sanitizeServerHtml: DOMPurify keeps an allow-list of formatting tags and http(s) links and
 // drops everything else — scripts, styles, frames, forms, images, event-handler and style
-// attributes. <velmora-server-html html="..."> shows the sanitised markup of its attribute; a
-// click on one of its links opens the address in the system browser instead of the view.
+// attributes. <velmora-server-html html="..."> shows the sanitised markup of its attribute; the
+// member's click on one of its links is the navigation the host sends to the system browser.
 import createDOMPurify from 'dompurify';
 
 import { nameOf } from '../names.js';
@@ -18,6 +18,9 @@ export const SERVER_HTML_TAGS = Object.freeze([
 ]);
 export const SERVER_HTML_ATTRIBUTES = Object.freeze(['href', 'title', 'colspan', 'rowspan', 'start']);
 export const HTTP_LINK = /^https?:\/\//i;
+// Allowed attributes whose values are no addresses: DOMPurify checks every other allowed
+// attribute's value against the link pattern, which would drop them.
+const NOT_ADDRESSES = Object.freeze(['colspan', 'rowspan', 'start']);
 
 // One DOMPurify per window whose links may only be http(s); the answer Markdown uses it too.
 const purifiers = new WeakMap();
@@ -43,6 +46,7 @@ export function sanitizeServerHtml(html, window = globalThis) {
     ALLOW_DATA_ATTR: false,
     ALLOW_ARIA_ATTR: false,
     ALLOWED_URI_REGEXP: HTTP_LINK,
+    ADD_URI_SAFE_ATTR: [...NOT_ADDRESSES],
     RETURN_DOM_FRAGMENT: true,
   });
 }
@@ -55,10 +59,6 @@ export function defineServerHtmlElement(global = globalThis) {
       return [HTML_ATTRIBUTE];
     }
 
-    constructor() {
-      super();
-      this.addEventListener('click', (event) => this.onClick(event));
-    }
 
     connectedCallback() {
       this.render();
@@ -71,13 +71,6 @@ export function defineServerHtmlElement(global = globalThis) {
     render() {
       this.replaceChildren(sanitizeServerHtml(this.getAttribute(HTML_ATTRIBUTE), global));
       this.dispatchEvent(new global.CustomEvent(RENDERED_EVENT));
-    }
-
-    onClick(event) {
-      const link = event.target.closest?.('a[href]');
-      if (!link || !this.contains(link)) return;
-      event.preventDefault();
-      global.velmora?.shell?.openExternal(link.getAttribute('href'))?.catch?.(() => {});
     }
   }
 

@@ -9,7 +9,7 @@ import { PatchApplier } from '../../framework/patchApplier.js';
 import { NodeKind as K, Op } from '../../framework/protocol.js';
 import { registerDrugSummary } from '../../app/answers/drugSummary.js';
 import { defineMarkdownElement, TAG } from '../../app/answers/markdownElement.js';
-import { ALLOWED_TAGS } from '../../app/answers/markdownRenderer.js';
+import { ALLOWED_TAGS, sanitizeMarkdownHtml } from '../../app/answers/markdownRenderer.js';
 
 const dom = new JSDOM('<!doctype html><body></body>', { pretendToBeVisual: true });
 const window = dom.window;
@@ -31,7 +31,6 @@ beforeEach(() => {
       engagement: { openCitationInViewer: record('openCitationInViewer'), fetchFigureAnnotations: record('fetchFigureAnnotations'), trackEngagement: record('trackEngagement') },
       workflow: { sendWorkflowMessage: record('sendWorkflowMessage') },
     },
-    shell: { openExternal: record('openExternal') },
   };
   window.document.body.replaceChildren();
 });
@@ -141,8 +140,11 @@ describe('the Markdown element', () => {
     target.querySelector('.md-workflow').dispatchEvent(new window.Event('submit', { cancelable: true }));
     assert.deepEqual(calls.at(-1), ['sendWorkflowMessage', 'My age', '{"age":"18-65"}']);
 
-    target.querySelector('a').click();
-    assert.deepEqual(calls.slice(-2), [['openExternal', 'https://example.org/a'], ['trackEngagement', 'answer_link_open', 7, 'https://example.org/a', null]]);
+    // The click is left to the link (the host sends the member's click to the browser).
+    const click = new window.MouseEvent('click', { bubbles: true, cancelable: true });
+    target.querySelector('a').dispatchEvent(click);
+    assert.equal(click.defaultPrevented, false);
+    assert.deepEqual(calls.at(-1), ['trackEngagement', 'answer_link_open', 7, 'https://example.org/a', null]);
     assertHarmless(target, 'actions');
   });
 
@@ -173,4 +175,18 @@ describe('the Markdown element', () => {
       assert.equal(window.ran, undefined);
     });
   }
+});
+
+describe('the Markdown sanitiser', () => {
+  // Like server HTML: no data- or aria- attributes beyond the allow-list (the page's own scripts
+  // and styles select on them); the workflow marker and a list's start are kept.
+  it('keeps the attributes of its allow-list and only those', () => {
+    const holder = window.document.createElement('div');
+    holder.append(sanitizeMarkdownHtml(
+      '<p data-scope="chat-input" aria-hidden="true" data-citation-id="1">text</p><div data-workflow="0" aria-label="x"></div>'
+        + '<ol start="3"><li>third</li></ol>',
+      window,
+    ));
+    assert.equal(holder.innerHTML, '<p>text</p><div data-workflow="0"></div><ol start="3"><li>third</li></ol>');
+  });
 });

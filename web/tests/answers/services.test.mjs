@@ -9,7 +9,7 @@ import { JSDOM } from 'jsdom';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 
 import * as answers from '../../app/answers/index.js';
-import { pdfDocument, wordDocument } from '../../app/answers/services.js';
+import { exportParts, pdfDocument, wordDocument } from '../../app/answers/services.js';
 
 // The text of one entry of a zip archive (stored or deflated), found by its local header.
 function zipEntry(bytes, name) {
@@ -94,17 +94,12 @@ describe('answer page functions', () => {
     assert.equal(notice.children.length, 0);
   });
 
-  it('show modals, keep the theme, scroll the strip and print one answer', () => {
+  it('show modals, scroll the strip and print one answer', () => {
     const window = page('<div id="report" hidden></div><div class="strip"><span></span><span id="last"></span></div>'
       + '<velmora-markdown message-id="5"></velmora-markdown>');
     answers.showModal('#report', window);
     assert.equal(window.document.getElementById('report').hidden, false);
     assert.throws(() => answers.showModal('#missing', window), /No modal/);
-
-    assert.equal(answers.readTheme(window), null);
-    answers.applyTheme('dark', window);
-    assert.equal(answers.readTheme(window), 'dark');
-    assert.equal(window.document.documentElement.dataset.theme, 'dark');
 
     let scrolled = null;
     window.document.getElementById('last').scrollIntoView = (options) => { scrolled = options; };
@@ -130,6 +125,18 @@ describe('answer page functions', () => {
     assert.match(xml, /&lt;script&gt;x&lt;\/script&gt; stays text/);
     assert.match(xml, /1\. Guide \(p\. 4\) — “with food”/);
     assert.ok(zipEntry(bytes, '[Content_Types].xml').includes('wordprocessingml'));
+  });
+
+  it('number the Word export by source, as the copy does (one table for both)', async () => {
+    const table = JSON.parse(await readFile(new URL('../../../tests/ui/answers/citation-numbering.json', import.meta.url), 'utf8'));
+    assert.ok(table.cases.length > 0);
+    for (const c of table.cases) {
+      // The paragraphs of the export are the numbered text cut at blank lines.
+      const expected = c.numbered.split(/\n{2,}/).map((p) => p.trim()).filter((p) => p !== '');
+      assert.deepEqual(exportParts(c.text, []).paragraphs, expected, c.name);
+    }
+    const sources = [{ title: 'Guide', page: 4, quote: 'one' }, { title: 'Atlas', page: null, quote: '' }];
+    assert.deepEqual(exportParts(table.cases[0].text, sources).sources, ['1. Guide (p. 4) — “one”', '2. Atlas']);
   });
 
   it('build a PDF that holds the answer and its sources on as many pages as needed', async () => {

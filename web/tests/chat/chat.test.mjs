@@ -5,7 +5,7 @@ import { describe, it } from 'node:test';
 import { Areas } from '../../app/index.js';
 import { Names } from '../../app/names.js';
 
-const { startAnswerStream, registerEngagementBridge, unregisterEngagementBridge, registerWorkflowBridge, unregisterWorkflowBridge, engagement, workflow } = Areas.chat;
+const { startAnswerStream, abortAnswerStream, registerEngagementBridge, unregisterEngagementBridge, registerWorkflowBridge, unregisterWorkflowBridge, engagement, workflow } = Areas.chat;
 const END = JSON.stringify({ StreamEnd: true, ThreadId: 42, MessageId: 9001 });
 
 // A callback reference that records calls and the messages that carried them; `onCall` may
@@ -152,6 +152,31 @@ describe('startAnswerStream', () => {
       assert.equal(names.filter((n) => n === 'OnStreamUpdate').length, updates, reason);
       assert.deepEqual(callbacks.calls.at(-1), ['OnStreamFailed', 'sid', reason]);
     }
+  });
+
+  it('aborts the request of an abandoned answer and tells the chat nothing more', async () => {
+    // A server that sends one item and then keeps the answer open until the request is aborted.
+    let signal = null;
+    const fetchImpl = async (url, init) => {
+      signal = init.signal;
+      const body = new ReadableStream({
+        start(controller) {
+          controller.enqueue(new TextEncoder().encode('{"Type":4,"Text":"a"}\n'));
+          init.signal?.addEventListener('abort', () => controller.error(init.signal.reason));
+        },
+      });
+      return new Response(body, { status: 200 });
+    };
+    const callbacks = recordingCallbacks();
+    const streaming = startAnswerStream('http://127.0.0.1/send', '{}', null, 't', callbacks, 'old', fetchImpl);
+    while (callbacks.calls.length === 0) await new Promise((resolve) => setImmediate(resolve));
+    abortAnswerStream('other');
+    assert.equal(signal.aborted, false, 'another stream id aborts nothing');
+    abortAnswerStream('old');
+    await streaming;
+    assert.equal(signal.aborted, true);
+    assert.deepEqual(callbacks.calls, [['OnStreamUpdate', '{"Type":4,"Text":"a"}', 'old']]);
+    abortAnswerStream('old'); // an ended stream: nothing to abort
   });
 
   it('posts only to http(s) addresses and whole thread ids', async () => {

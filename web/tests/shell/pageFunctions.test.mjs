@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
 
-import { Areas, installPageModules } from '../../app/index.js';
+import { Areas } from '../../app/index.js';
 import { Names } from '../../app/names.js';
 import { FakeStorage, useFakeDocument } from './fakes.mjs';
 
@@ -36,17 +36,6 @@ describe('dialogs by element id', () => {
     assert.doesNotThrow(() => shell.hideDialog('nothing'));
     assert.throws(() => shell.showDialog('nothing'), /No element #nothing/);
     for (const id of ['', null, undefined, 7]) assert.throws(() => shell.hideDialog(id), TypeError);
-  });
-});
-
-describe('openAddress', () => {
-  it('opens https addresses in the browser through the host, for the new-window target only', async () => {
-    const requests = [];
-    installPageModules({ request: async (kind, payload) => requests.push([kind, payload]) }, {});
-    await shell.openAddress('https://example.org/app', Names.OpenAddressTargets.NewWindow);
-    assert.deepEqual(requests, [[Names.BridgeKinds.OpenExternal, 'https://example.org/app']]);
-    await assert.rejects(shell.openAddress('https://example.org/app', '_self'), TypeError);
-    assert.equal(requests.length, 1);
   });
 });
 

@@ -1,5 +1,5 @@
 // Server HTML in a real DOM (jsdom): only the allow-list survives, nothing of it runs, and its
-// links go to the system browser.
+// links are left to the member's click (the host sends that navigation to the browser).
 import assert from 'node:assert/strict';
 import { beforeEach, describe, it } from 'node:test';
 
@@ -25,11 +25,8 @@ const HOSTILE = [
   '<div data-scope="chat" data-citation-id="1" aria-hidden="true" role="dialog" id="velmora-notices" class="x">own</div>',
 ].join('');
 
-let opened;
 beforeEach(() => {
-  opened = [];
   window.ran = false;
-  window.velmora = { shell: { openExternal: async (uri) => opened.push(uri) } };
   window.document.body.replaceChildren();
 });
 
@@ -51,13 +48,19 @@ describe('sanitizeServerHtml', () => {
     assert.equal(window.ran, false);
   });
 
+  it('keeps the list start and the table spans of its allow-list', () => {
+    const holder = window.document.createElement('div');
+    holder.append(sanitizeServerHtml('<ol start="3"><li>c</li></ol><table><tr><td colspan="2" rowspan="3">a</td></tr></table>', window));
+    assert.equal(holder.innerHTML, '<ol start="3"><li>c</li></ol><table><tbody><tr><td colspan="2" rowspan="3">a</td></tr></tbody></table>');
+  });
+
   it('treats a missing text as empty', () => {
     assert.equal(sanitizeServerHtml(null, window).childNodes.length, 0);
   });
 });
 
 describe('the server HTML element', () => {
-  it('renders its attribute, again when it changes, and opens links in the browser', () => {
+  it('renders its attribute, again when it changes, and leaves a link click to the link', () => {
     const element = window.document.createElement(SERVER_HTML_TAG);
     element.setAttribute('html', '<p>first</p>');
     window.document.body.append(element);
@@ -67,8 +70,7 @@ describe('the server HTML element', () => {
     const link = element.querySelector('a[href^="https"]');
     const click = new window.MouseEvent('click', { bubbles: true, cancelable: true });
     link.dispatchEvent(click);
-    assert.equal(click.defaultPrevented, true, 'the view itself never follows the link');
-    assert.deepEqual(opened, ['https://velmora.example.org/privacy']);
+    assert.equal(click.defaultPrevented, false, 'the click is the navigation the host judges');
     assert.equal(window.ran, false);
   });
 });

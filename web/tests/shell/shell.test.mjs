@@ -42,17 +42,24 @@ describe('the names table', () => {
   });
 });
 
-describe('openExternal', () => {
-  it('asks the host to open the address', async () => {
-    const bridge = fakeBridge();
-    installPageModules(bridge, {});
-    await Areas.shell.openExternal('https://example.org/help');
-    assert.deepEqual(bridge.requests, [[Names.BridgeKinds.OpenExternal, 'https://example.org/help']]);
+describe('the namespace', () => {
+  it('is defined for good: neither it nor an area nor a function can be replaced or changed', () => {
+    const global = {};
+    installPageModules(fakeBridge(), global);
+    const attempts = [
+      () => Object.defineProperty(global, 'velmora', { value: {} }),
+      () => { global.velmora = {}; },
+      () => { delete global.velmora; },
+      () => { Areas.chat.startAnswerStream = () => {}; },
+      () => Object.defineProperty(Areas, 'chat', { value: {} }),
+      () => { Areas.chat.startAnswerStream.apply = () => {}; },
+    ];
+    for (const attempt of attempts) assert.throws(attempt, TypeError, String(attempt));
+    assert.equal(global.velmora, Areas);
+    for (const area of Object.values(Areas)) assert.ok(Object.isFrozen(area));
   });
 
-  it('passes the host refusal on and refuses what is not an address', async () => {
-    installPageModules(fakeBridge(() => { throw new Error('only https addresses open in the browser'); }), {});
-    await assert.rejects(Areas.shell.openExternal('http://example.org/'), /only https/);
-    await assert.rejects(Areas.shell.openExternal(42), TypeError);
+  it('offers the page no way to open an address', () => {
+    for (const name of ['openExternal', 'openAddress']) assert.equal(Areas.shell[name], undefined, name);
   });
 });

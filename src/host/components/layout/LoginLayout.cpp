@@ -5,8 +5,15 @@
 
 namespace Velmora::Desktop::Components::Layout {
 
+void LoginLayout::OnInitialized() {
+    cultureChanged_ = LocalizationService->OnCultureChanged().Subscribe(
+        [this] { Runtime::FireAndForget(InvokeAsync([this] { StateHasChanged(); }), "redraw"); });
+}
+
 void LoginLayout::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
-    b.Element("div", {{"class", MainLayout::PageClass}},
+    const bool rightToLeft = LocalizationService->IsRightToLeft();
+    if (rightToLeft) b.Markup(MainLayout::RightToLeftMarker);
+    b.Element("div", {{"class", MainLayout::PageClass}, {"dir", rightToLeft ? "rtl" : "ltr"}},
               [&] { b.Element("main", [&] { b.Element("article", [&] { b.Content(Body); }); }); });
 }
 

@@ -22,8 +22,7 @@ void MainLayout::DescribeInvokables(Velmora::Components::InvokableMethods<MainLa
 
 void MainLayout::BuildRenderTree(RenderTreeBuilder& b) {
     const bool rightToLeft = LocalizationService->IsRightToLeft();
-    // Marks the document for right-to-left display ahead of the frame.
-    if (rightToLeft) b.Markup(R"(<div class="rtl-support" hidden></div>)");
+    if (rightToLeft) b.Markup(RightToLeftMarker);
     b.Element("div",
               {{"class", PageClass}, {"data-scope", "page"}, {"dir", rightToLeft ? "rtl" : "ltr"}},
               [&] {
@@ -50,7 +49,7 @@ void MainLayout::OnInitialized() {
             StateHasChanged();
         });
     authenticationChanged_ = DataTransfer->OnAuthenticationChanged.Subscribe([this] {
-        Runtime::FireAndForget(OnAuthenticationChangedAsync(), "refreshing the session");
+        RunDetached([this] { return OnAuthenticationChangedAsync(); }, "refreshing the session");
     });
     // A language chosen anywhere (the selector, the server's preference) turns the whole frame,
     // not only the components that follow the culture themselves.
@@ -93,7 +92,8 @@ Runtime::Task<> MainLayout::LoadSessionInfo() {
         co_await AuthService->RefreshTokenAsync(false);
         DataTransfer->NotifyUnreadAnnouncementsChanged();
         co_await DataTransfer->SaveToStorage();
-        Runtime::FireAndForget(SyncLanguageFromServerAsync(), "taking the server's language");
+        RunDetached([this] { return SyncLanguageFromServerAsync(); },
+                    "taking the server's language");
     } catch (...) {
         // The next focus or authentication change tries again.
     }
@@ -101,9 +101,8 @@ Runtime::Task<> MainLayout::LoadSessionInfo() {
 
 // The refreshes below start from events and from the page and wait for the keyring (on the
 // thread pool) or the server; the page may drop the layout meanwhile (a new page, the window
-// closing), so each keeps the layout alive until it ends.
+// closing): RunDetached and the focus callback's reference keep the layout until each ends.
 Runtime::Task<> MainLayout::OnAuthenticationChangedAsync() {
-    const auto keepAlive = shared_from_this();
     try {
         const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
         const bool signedOut = signedIn_ && !signedIn;
@@ -160,13 +159,11 @@ Runtime::Task<> MainLayout::RegisterFocusCallbackAsync() {
 }
 
 Runtime::Task<> MainLayout::NotifyTabFocus() {
-    const auto keepAlive = shared_from_this();
     co_await LoadSessionInfo();
     co_await InvokeAsync([this] { StateHasChanged(); });
 }
 
 Runtime::Task<> MainLayout::SyncLanguageFromServerAsync() {
-    const auto keepAlive = shared_from_this();
     try {
         auto client =
             HttpClientFactory->CreateClient(Host::HostComposition::AuthenticatedClientName);

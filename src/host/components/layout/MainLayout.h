@@ -34,6 +34,9 @@ namespace Velmora::Desktop::Components::Layout {
 class MainLayout : public Velmora::Components::LayoutComponentBase {
 public:
     static constexpr std::string_view PageClass = "page";
+    // Marks the document for right-to-left display ahead of the frame.
+    static constexpr std::string_view RightToLeftMarker =
+        R"(<div class="rtl-support" hidden></div>)";
     static constexpr std::string_view SidebarClass = "sidebar";
     static constexpr std::string_view ArticleClass = "content";
 

@@ -29,21 +29,26 @@ std::string Login::Text(std::string_view key) const {
 }
 
 void Login::BuildRenderTree(RenderTreeBuilder& b) {
-    b.Element("div", {{"class", "login-page"}, {"data-scope", "login"}}, [&] {
-        b.Element("div", {{"class", "login-card"}}, [&] {
-            b.Element("h1", {{"class", "login-title"}}, Text("Login.Title"));
-            if (isCheckingDomain_) {
-                b.Component<LogoSpinner>(
-                    [&](LogoSpinner& spinner) { spinner.Message = Text("Login.Checking"); });
-            } else {
-                BuildForm(b);
-            }
-            // The server's or the client's explanation, always as text.
-            if (errorMessage_ && !errorMessage_->empty()) {
-                b.Element("div", {{"class", "login-error"}, {"role", "alert"}}, *errorMessage_);
-            }
+    b.Element(
+        "div",
+        {{"class", "login-page"},
+         {"data-scope", "login"},
+         {"dir", LocalizationService->IsRightToLeft() ? "rtl" : "ltr"}},
+        [&] {
+            b.Element("div", {{"class", "login-card"}}, [&] {
+                b.Element("h1", {{"class", "login-title"}}, Text("Login.Title"));
+                if (isCheckingDomain_) {
+                    b.Component<LogoSpinner>(
+                        [&](LogoSpinner& spinner) { spinner.Message = Text("Login.Checking"); });
+                } else {
+                    BuildForm(b);
+                }
+                // The server's or the client's explanation, always as text.
+                if (errorMessage_ && !errorMessage_->empty()) {
+                    b.Element("div", {{"class", "login-error"}, {"role", "alert"}}, *errorMessage_);
+                }
+            });
         });
-    });
 }
 
 void Login::BuildForm(RenderTreeBuilder& b) {
@@ -116,6 +121,15 @@ void Login::BuildLinks(RenderTreeBuilder& b) {
     });
 }
 
+void Login::OnInitialized() {
+    cultureChanged_ = LocalizationService->OnCultureChanged().Subscribe(
+        [this] { Runtime::FireAndForget(InvokeAsync([this] { StateHasChanged(); }), "redraw"); });
+}
+
+void Login::Dispose() {
+    cultureChanged_.Reset();
+}
+
 Runtime::Task<> Login::OnInitializedAsync() {
     const bool signedIn = co_await AuthService->IsAuthenticatedAsync();
     if (signedIn) {
@@ -139,14 +153,15 @@ Runtime::Task<> Login::OnAfterRenderAsync(bool) {
     if (!CredentialPicker->IsSupported()) co_return;
     savedPasswordOffered_ = true;
     // Not awaited: the form stays usable while the choice is open.
-    Runtime::FireAndForget(TryUseSavedPasswordAsync(), "offering a saved password");
+    RunDetached([this] { return TryUseSavedPasswordAsync(); }, "offering a saved password");
 }
 
 Runtime::Task<> Login::TryUseSavedPasswordAsync() {
     if (isLoggingIn_) co_return;
     try {
         auto credential = co_await CredentialPicker->PickSavedCredentialAsync({});
-        if (!credential || isLoggingIn_) co_return;
+        // A page removed meanwhile (the member went on) signs nobody in.
+        if (!credential || isLoggingIn_ || IsDisposed()) co_return;
         credentials_.Username = credential->Username;
         credentials_.Password = credential->Password;
         StateHasChanged();

@@ -10,6 +10,7 @@
 #include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "host/components/layout/LoginLayout.h"
+#include "runtime/tasks/EventSubscription.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IAccountPageFactory.h"
 #include "shared/services/ICredentialPickerService.h"
@@ -17,6 +18,7 @@
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
+#include "ui/shell/services/ILocalizationService.h"
 #include "ui/shell/services/PageStorageOwner.h"
 
 namespace Velmora::Desktop::Components::Pages {
@@ -49,6 +51,9 @@ public:
     Velmora::Components::Inject<
         Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
         Loc{this};
+    // The page runs right to left in a right-to-left language (it has no layout that would).
+    Velmora::Components::Inject<UI::Shared::Services::ILocalizationService> LocalizationService{
+        this};
 
     // The automatic saved-password offer happens once per run of the application.
     static bool SavedPasswordOffered() { return savedPasswordOffered_; }
@@ -59,6 +64,8 @@ public:
     Runtime::Task<> SubmitLogin();
 
 protected:
+    void OnInitialized() override;
+    void Dispose() override;
     Runtime::Task<> OnInitializedAsync() override;
     Runtime::Task<> OnAfterRenderAsync(bool firstRender) override;
     void BuildRenderTree(Velmora::Components::RenderTreeBuilder& builder) override;
@@ -75,6 +82,7 @@ private:
     static inline bool savedPasswordOffered_ = false;
 
     Credentials credentials_;
+    Runtime::EventSubscription cultureChanged_;
     std::optional<std::string> errorMessage_;
     bool isLoggingIn_ = false;
     bool isCheckingDomain_ = true;

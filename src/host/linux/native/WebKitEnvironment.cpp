@@ -10,6 +10,7 @@
 #include "host/linux/AppResponseHeaders.h"
 #include "host/linux/DownloadPolicy.h"
 #include "host/linux/DownloadTarget.h"
+#include "host/linux/HostPageDocument.h"
 #include "host/linux/UriParts.h"
 #include "web/Names.h"
 
@@ -81,13 +82,10 @@ void OnDownloadFinished(WebKitDownload* download, gpointer) {
         destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
     if (staged != nullptr && name != nullptr) {
         chmod(staged, S_IRUSR | S_IWUSR);
-        const auto target =
-            DownloadTarget::Choose(WebKitEnvironment::Instance().DownloadFolder(), name);
-        std::error_code error;
-        std::filesystem::rename(staged, target, error);
-        if (error) {
-            std::cerr << "velmora: cannot move the download to " << target << ": "
-                      << error.message() << std::endl;
+        try {
+            DownloadTarget::MoveInto(staged, WebKitEnvironment::Instance().DownloadFolder(), name);
+        } catch (const std::exception& error) {
+            std::cerr << "velmora: cannot save the download: " << error.what() << std::endl;
         }
     }
     g_free(staged);
@@ -222,6 +220,17 @@ std::filesystem::path WebKitEnvironment::DownloadFolder() const {
     return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+std::optional<std::string> WebKitEnvironment::ThemedHostPage(
+    const AssetCatalog::Asset& asset) const {
+    if (!app_.Theme) return std::nullopt;
+    const auto hostPage = app_.Assets->Find(AssetCatalog::HostPagePath);
+    if (!hostPage || hostPage->Content.data() != asset.Content.data()) return std::nullopt;
+    const auto theme = app_.Theme->KeptTheme();
+    if (!theme) return std::nullopt;
+    return HostPageDocument::WithRootAttribute(asset.Content, Names::DisplayThemes::Attribute,
+                                               *theme);
+}
+
 void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
     const auto parts = UriParts::Parse(webkit_uri_scheme_request_get_uri(request));
     const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
@@ -255,6 +264,12 @@ void WebKitEnvironment::HandleSchemeRequest(WebKitURISchemeRequest* request) {
     const auto asset = app_.Assets ? app_.Assets->FindOrHostPage(parts->Path) : std::nullopt;
     if (!asset) {
         FinishWithStatus(request, 404, "Not Found", app_.ContentSecurityPolicy);
+        return;
+    }
+    if (auto page = ThemedHostPage(*asset)) {
+        GBytes* bytes = g_bytes_new(page->data(), page->size());
+        FinishWithBytes(request, bytes, asset->ContentType, app_.ContentSecurityPolicy);
+        g_bytes_unref(bytes);
         return;
     }
     GBytes* bytes = g_bytes_new_static(asset->Content.data(), asset->Content.size());

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "components/interop/BinaryDataRegistry.h"
 #include "host/linux/AssetCatalog.h"
+#include "host/linux/DisplayTheme.h"
 
 namespace Velmora::Host::Linux {
 
@@ -22,6 +24,8 @@ public:
         std::shared_ptr<const AssetCatalog> Assets;
         std::shared_ptr<const Components::BinaryDataRegistry> BinaryData;
         std::string ContentSecurityPolicy;
+        // The host page is served with the kept theme on its root element; none without one.
+        std::shared_ptr<const DisplayTheme> Theme;
     };
 
     static WebKitEnvironment& Instance();
@@ -51,6 +55,9 @@ public:
 private:
     WebKitEnvironment() = default;
     void SetUp();
+    // The host page with the kept theme on its root element, when `asset` is the host page and
+    // a theme is kept.
+    std::optional<std::string> ThemedHostPage(const AssetCatalog::Asset& asset) const;
 
     WebKitWebContext* context_ = nullptr;
     AppContent app_;

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "runtime/http/ByteArrayContent.h"
+#include "runtime/text/TextCompare.h"
 #include "ui/chat/services/MediaUploadExchange.h"
 
 namespace Velmora::UI::Shared::Services {
@@ -77,9 +77,8 @@ bool ImageUploadService::IsValidImageType(const std::string& fileName) const {
         std::string_view(fileName).substr(lastSegment == std::string::npos ? 0 : lastSegment + 1);
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot + 1 == name.size()) return false;
-    std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Invariant lower-casing: the desktop's locale must not change what a type is.
+    const std::string extension = Runtime::TextCompare::ToLowerInvariant(name.substr(dot));
     return std::find(MediaUploadTexts::AllowedImageExtensions.begin(),
                      MediaUploadTexts::AllowedImageExtensions.end(),
                      extension) != MediaUploadTexts::AllowedImageExtensions.end();

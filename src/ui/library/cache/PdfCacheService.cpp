@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -44,6 +43,8 @@ constexpr const char* kSetUpStatements =
     "PRAGMA journal_mode = WAL;";
 constexpr const char* kTotalSizeSql = "SELECT COALESCE(SUM(FileSize), 0) FROM PdfCache";
 constexpr std::string_view kDocumentSignature = "%PDF-";
+// PDF readers accept a document whose header starts anywhere in its first 1,024 bytes.
+constexpr std::size_t kSignatureWindowBytes = 1024;
 constexpr std::int64_t kBytesPerMegabyte = 1 << 20;
 constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
@@ -90,8 +91,9 @@ EncryptedFile ReadEncryptedFile(const fs::path& path) {
 Bytes DecryptDocument(const fs::path& path, const std::string& key) {
     EncryptedFile file = ReadEncryptedFile(path);
     Bytes plain = EncryptionHelper::DecryptInPlace(file.Iv, std::move(file.CipherText), key);
-    if (plain.size() < kDocumentSignature.size() ||
-        std::memcmp(plain.data(), kDocumentSignature.data(), kDocumentSignature.size()) != 0) {
+    const std::string_view start(reinterpret_cast<const char*>(plain.data()),
+                                 std::min(plain.size(), kSignatureWindowBytes));
+    if (start.find(kDocumentSignature) == std::string_view::npos) {
         throw CryptographicException("The decrypted file is not a PDF document.");
     }
     return plain;
@@ -157,15 +159,25 @@ auto PdfCacheService::DatabaseStepAsync(Step step)
     co_return co_await work.ConfigureAwait(false);
 }
 
-Runtime::Task<> PdfCacheService::EnsureInitializedAsync() {
-    if (initialized_.load(std::memory_order_acquire)) co_return;
+Runtime::Task<bool> PdfCacheService::EnsureInitializedAsync() {
+    if (initialized_.load(std::memory_order_acquire)) co_return true;
+    if (offForRun_.load(std::memory_order_acquire)) co_return false;
     co_await initializationLock_.WaitAsync().ConfigureAwait(false);
     Runtime::SemaphoreRelease release(initializationLock_);
-    if (initialized_.load(std::memory_order_acquire)) co_return;
+    if (initialized_.load(std::memory_order_acquire)) co_return true;
+    if (offForRun_.load(std::memory_order_acquire)) co_return false;
     std::exception_ptr failure;
     try {
         Log("initialising");
-        contentKey_ = co_await GetOrCreateEncryptionKeyAsync();
+        auto key = co_await GetOrCreateEncryptionKeyAsync();
+        if (!key) {
+            // A locked keyring or a missing Secret Service passes: the cached documents stay as
+            // they are for a later run, and this run neither reads nor stores nor deletes any.
+            Log("the keychain could not be read: the cache is off for this run");
+            offForRun_.store(true, std::memory_order_release);
+            co_return false;
+        }
+        contentKey_ = std::move(*key);
         Log("content key ready");
         co_await InitializeDatabaseAsync();
         Log("index database ready: " + databasePath_.string());
@@ -178,17 +190,19 @@ Runtime::Task<> PdfCacheService::EnsureInitializedAsync() {
         Log("initialisation failed: " + Runtime::ExceptionMessage(failure));
         std::rethrow_exception(failure);
     }
+    co_return true;
 }
 
-Runtime::Task<std::string> PdfCacheService::GetOrCreateEncryptionKeyAsync() {
+Runtime::Task<std::optional<std::string>> PdfCacheService::GetOrCreateEncryptionKeyAsync() {
     std::optional<std::string> stored;
     try {
         auto read = keychain_->GetAsync(ContentKeyEntry);
         stored = co_await read.ConfigureAwait(false);
     } catch (...) {
-        // An unreadable keychain counts as no stored key.
+        // Not read: a new key now would make every cached document unreadable.
+        co_return std::nullopt;
     }
-    if (stored && !stored->empty()) co_return *stored;
+    if (stored && !stored->empty()) co_return stored;
     std::string key = EncryptionHelper::GenerateKey();
     try {
         auto write = keychain_->SetAsync(ContentKeyEntry, key);
@@ -212,7 +226,7 @@ Runtime::Task<> PdfCacheService::InitializeDatabaseAsync() {
 
 Runtime::Task<std::optional<PdfCacheService::Bytes>> PdfCacheService::GetCachedPdfAsync(
     int resourceVersionId) {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return std::nullopt;
     const std::optional<PdfCacheEntity> entry =
         co_await DatabaseStepAsync([resourceVersionId](Connection& connection) {
             auto row = connection.Find<PdfCacheEntity>(resourceVersionId);
@@ -268,7 +282,7 @@ Runtime::Task<> PdfCacheService::CachePdfAsync(int resourceVersionId, int resour
                                                std::shared_ptr<const Bytes> document,
                                                std::string title) {
     if (!document) throw std::invalid_argument("CachePdfAsync needs the document");
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return;
     const fs::path path = DocumentPath(resourceVersionId, resourceId, versionNumber);
     // Each store writes a temporary file of its own and renames it into place, so two stores
     // of the same version never interleave their bytes in one file.
@@ -337,7 +351,7 @@ void PdfCacheService::StartEviction() {
 }
 
 Runtime::Task<bool> PdfCacheService::IsCachedAsync(int resourceVersionId) {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return false;
     co_return co_await DatabaseStepAsync([resourceVersionId](Connection& connection) {
         const auto row = connection.Find<PdfCacheEntity>(resourceVersionId);
         return row && fs::exists(row->FilePath);
@@ -345,7 +359,7 @@ Runtime::Task<bool> PdfCacheService::IsCachedAsync(int resourceVersionId) {
 }
 
 Runtime::Task<> PdfCacheService::ClearCacheAsync() {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return;
     co_await DatabaseStepAsync([this](Connection& connection) {
         if (fs::exists(documentsFolder_)) {
             for (const auto& entry : fs::directory_iterator(documentsFolder_)) {
@@ -358,14 +372,14 @@ Runtime::Task<> PdfCacheService::ClearCacheAsync() {
 }
 
 Runtime::Task<std::int64_t> PdfCacheService::GetCacheSizeAsync() {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return 0;
     co_return co_await DatabaseStepAsync([](Connection& connection) {
         return connection.ExecuteScalar<std::int64_t>(kTotalSizeSql);
     });
 }
 
 Runtime::Task<> PdfCacheService::EvictOldEntriesAsync(int maxSizeMegabytes) {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return;
     co_await DatabaseStepAsync([maxSizeMegabytes](Connection& connection) {
         const std::int64_t limit = static_cast<std::int64_t>(maxSizeMegabytes) * kBytesPerMegabyte;
         auto total = connection.ExecuteScalar<std::int64_t>(kTotalSizeSql);
@@ -384,7 +398,7 @@ Runtime::Task<> PdfCacheService::EvictOldEntriesAsync(int maxSizeMegabytes) {
 
 Runtime::Task<std::vector<Velmora::Shared::Models::Cache::PdfCacheMetadata>>
 PdfCacheService::GetAllCachedPdfsAsync() {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return {};
     co_return co_await DatabaseStepAsync([](Connection& connection) {
         std::vector<Velmora::Shared::Models::Cache::PdfCacheMetadata> entries;
         for (const auto& row : connection.Select(SqliteQuery<PdfCacheEntity>().OrderBy(
@@ -396,7 +410,7 @@ PdfCacheService::GetAllCachedPdfsAsync() {
 }
 
 Runtime::Task<> PdfCacheService::RemoveCachedPdfAsync(int resourceVersionId) {
-    co_await EnsureInitializedAsync();
+    if (!co_await EnsureInitializedAsync()) co_return;
     co_await DatabaseStepAsync([resourceVersionId](Connection& connection) {
         const auto row = connection.Find<PdfCacheEntity>(resourceVersionId);
         if (!row) return;

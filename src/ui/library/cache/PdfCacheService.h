@@ -65,8 +65,11 @@ public:
 private:
     using Connection = Runtime::SqliteConnection;
 
-    Runtime::Task<> EnsureInitializedAsync();
-    Runtime::Task<std::string> GetOrCreateEncryptionKeyAsync();
+    // False when the cache is off for this run (its key could not be read).
+    Runtime::Task<bool> EnsureInitializedAsync();
+    // The stored key, or a new one when the keychain was read and held none; nothing when the
+    // keychain could not be read.
+    Runtime::Task<std::optional<std::string>> GetOrCreateEncryptionKeyAsync();
     Runtime::Task<> InitializeDatabaseAsync();
     // Runs `step` on the thread pool with a connection to the index, holding the database lock.
     template <class Step>
@@ -82,6 +85,7 @@ private:
     Runtime::AsyncSemaphore databaseLock_{1, 1};
     Runtime::AsyncSemaphore initializationLock_{1, 1};
     std::atomic<bool> initialized_{false};
+    std::atomic<bool> offForRun_{false};
 };
 
 }  // namespace Velmora::Desktop::Services

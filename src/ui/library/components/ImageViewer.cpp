@@ -4,11 +4,15 @@
 #include "components/RenderTreeBuilder.h"
 #include "components/interop/InteropProtocol.h"
 #include "runtime/tasks/TaskCombinators.h"
+#include "ui/shell/components/Icon.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::EventFlags;
 using Velmora::Components::JSObjectReference;
@@ -111,50 +115,59 @@ Runtime::Task<> ImageViewer::DisposeAsync() {
 
 void ImageViewer::BuildRenderTree(RenderTreeBuilder& builder) {
     if (!isVisible_) return;
+    // A modal panel: the page keeps the focus inside it and Escape presses its close button.
+    builder.Element("div",
+                    {{"class", "image-viewer"},
+                     {"data-scope", "image-viewer"},
+                     {"role", "dialog"},
+                     {"aria-modal", "true"},
+                     {"aria-label", (*Loc)["ImageViewer.ImageAlt"].Value()}},
+                    [&] { BuildOverlay(builder); });
+}
+
+void ImageViewer::BuildOverlay(RenderTreeBuilder& builder) {
     const auto& loc = *Loc;
-    builder.Element("div", {{"class", "image-viewer"}, {"data-scope", "image-viewer"}}, [&] {
-        builder.OnClick([this] { return HandleBackgroundClick(); });
-        builder.Element("button",
-                        {{"type", "button"},
-                         {"class", "image-viewer__close"},
-                         {"aria-label", loc["ImageViewer.Close"].Value()}},
-                        [&] {
-                            builder.OnClick([this] { return Close(); },
-                                            EventFlags::StopPropagation);
-                            builder.Markup("&times;");
-                        });
-        builder.Element("div", {{"class", "image-viewer__frame"}}, [&] {
-            builder.On("click", EventFlags::StopPropagation);
-            builder.Element("img",
-                            {{"class", "image-viewer__image"},
-                             {"src", imageUrl_.value_or("")},
-                             {"alt", loc["ImageViewer.ImageAlt"].Value()},
-                             {"draggable", "false"}},
-                            [&] { builder.Ref(imageElement_); });
-        });
-        builder.Element("div", {{"class", "image-viewer__toolbar"}}, [&] {
-            builder.On("click", EventFlags::StopPropagation);
-            const std::pair<std::string_view, std::string_view> zoomButtons[] = {
-                {"ImageViewer.ZoomIn", "+"},
-                {"ImageViewer.ZoomOut", "&minus;"},
-                {"ImageViewer.ResetZoom", "&#8634;"}};
-            for (std::size_t i = 0; i < std::size(zoomButtons); ++i) {
-                builder.Element("button",
-                                {{"type", "button"},
-                                 {"class", "image-viewer__zoom"},
-                                 {"aria-label", loc[std::string(zoomButtons[i].first)].Value()}},
-                                [&] {
-                                    builder.OnClick(
-                                        [this, i]() -> Runtime::Task<> {
-                                            if (i == 0) return ZoomIn();
-                                            if (i == 1) return ZoomOut();
-                                            return ResetZoom();
-                                        },
-                                        EventFlags::StopPropagation);
-                                    builder.Markup(zoomButtons[i].second);
-                                });
-            }
-        });
+    builder.OnClick([this] { return HandleBackgroundClick(); });
+    builder.Element("button",
+                    {{"type", "button"},
+                     {"class", "image-viewer__close"},
+                     {"data-dismiss", "image-viewer"},
+                     {"aria-label", loc["ImageViewer.Close"].Value()}},
+                    [&] {
+                        builder.OnClick([this] { return Close(); }, EventFlags::StopPropagation);
+                        Icon::Draw(builder, Icons::Close);
+                    });
+    builder.Element("div", {{"class", "image-viewer__frame"}}, [&] {
+        builder.On("click", EventFlags::StopPropagation);
+        builder.Element("img",
+                        {{"class", "image-viewer__image"},
+                         {"src", imageUrl_.value_or("")},
+                         {"alt", loc["ImageViewer.ImageAlt"].Value()},
+                         {"draggable", "false"}},
+                        [&] { builder.Ref(imageElement_); });
+    });
+    builder.Element("div", {{"class", "image-viewer__toolbar"}}, [&] {
+        builder.On("click", EventFlags::StopPropagation);
+        static const std::pair<std::string_view, std::string> zoomButtons[] = {
+            {"ImageViewer.ZoomIn", Icon::Markup(Icons::ZoomIn)},
+            {"ImageViewer.ZoomOut", Icon::Markup(Icons::ZoomOut)},
+            {"ImageViewer.ResetZoom", Icon::Markup(Icons::ResetZoom)}};
+        for (std::size_t i = 0; i < std::size(zoomButtons); ++i) {
+            builder.Element("button",
+                            {{"type", "button"},
+                             {"class", "image-viewer__zoom"},
+                             {"aria-label", loc[std::string(zoomButtons[i].first)].Value()}},
+                            [&] {
+                                builder.OnClick(
+                                    [this, i]() -> Runtime::Task<> {
+                                        if (i == 0) return ZoomIn();
+                                        if (i == 1) return ZoomOut();
+                                        return ResetZoom();
+                                    },
+                                    EventFlags::StopPropagation);
+                                builder.Markup(zoomButtons[i].second);
+                            });
+        }
     });
 }
 

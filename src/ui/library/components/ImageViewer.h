@@ -44,6 +44,8 @@ protected:
     Runtime::Task<> DisposeAsync() override;
 
 private:
+    void BuildOverlay(Velmora::Components::RenderTreeBuilder& builder);
+
     Runtime::Task<> CallHandleAsync(std::string_view method);
     Runtime::Task<> ReleaseHandleAsync();
 

@@ -6,6 +6,9 @@
 #include "components/RenderTreeBuilder.h"
 #include "components/localization/CultureText.h"
 #include "runtime/text/TextCompare.h"
+#include "ui/shell/components/Icon.h"
+#include "ui/shell/components/LogoSpinner.h"
+#include "web/Names.h"
 
 namespace Velmora::UI::Library {
 
@@ -14,10 +17,17 @@ namespace {
 using Velmora::Components::ChangeEventArgs;
 using Velmora::Components::CultureText;
 using Velmora::Components::RenderTreeBuilder;
+using Velmora::UI::Shared::Components::Icon;
+using Velmora::UI::Shared::Components::LogoSpinner;
 
 constexpr const char* kImageClass = "resource-cover";
 constexpr const char* kImageLoadedModifier = " resource-cover--loaded";
 constexpr const char* kImageFirstLoadModifier = "resource-cover--first-load";
+// Under the cover: what the card shows until the cover has loaded, and instead of a cover that
+// does not load.
+const std::string kCoverShadeMarkup = R"(<span class="resource-card__shade" aria-hidden="true">)" +
+                                      Icon::Markup(Velmora::Names::Icons::Book, "icon--huge") +
+                                      "</span>";
 
 }  // namespace
 
@@ -75,10 +85,8 @@ void ResourceGrid::BuildRenderTree(RenderTreeBuilder& builder) {
         builder.Element("header", {{"class", "resource-grid__heading"}},
                         [&] { builder.Element("h1", {}, (*Loc)["ResourceGrid.Heading"].Value()); });
         if (IsLoading) {
-            builder.Element("div", {{"class", "logo-spinner"}, {"role", "status"}}, [&] {
-                builder.Element("div", {{"class", "logo-spinner__mark"}});
-                builder.Element("p", {{"class", "logo-spinner__message"}},
-                                (*Loc)["ResourceGrid.Loading"].Value());
+            builder.Component<LogoSpinner>([&](LogoSpinner& spinner) {
+                spinner.Message = (*Loc)["ResourceGrid.Loading"].Value();
             });
             return;
         }
@@ -96,10 +104,14 @@ void ResourceGrid::BuildFilterBar(RenderTreeBuilder& builder) {
             {{"type", "search"},
              {"class", "resource-grid__search"},
              {"placeholder", (*Loc)["ResourceGrid.SearchPlaceholder"].Value()},
+             {"aria-label", (*Loc)["ResourceGrid.SearchPlaceholder"].Value()},
              {"value", searchText_}},
             [&] { builder.OnInput([this](const ChangeEventArgs& e) { searchText_ = e.Text(); }); });
         builder.Element("select",
-                        {{"class", "resource-grid__category"}, {"value", selectedCategory_}}, [&] {
+                        {{"class", "resource-grid__category"},
+                         {"aria-label", (*Loc)["ResourceGrid.CategoryLabel"].Value()},
+                         {"value", selectedCategory_}},
+                        [&] {
                             builder.OnChange(
                                 [this](const ChangeEventArgs& e) { selectedCategory_ = e.Text(); });
                             builder.Element("option", {{"value", ""}},
@@ -119,15 +131,17 @@ void ResourceGrid::BuildCard(RenderTreeBuilder& builder, const ResourceDTO& reso
     imageClass += ' ';
     if (FirstTimeLoad) imageClass += kImageFirstLoadModifier;
     builder.Key(resource.ResourceId);
-    builder.Element("div", {{"class", "resource-card"}}, [&] {
+    // A button, so that the keyboard opens a card as the pointer does; its parts are phrasing
+    // elements, as a button's content must be.
+    builder.Element("button", {{"type", "button"}, {"class", "resource-card"}}, [&] {
         builder.OnClick([this, click] { return OnResourceClicked.InvokeAsync(click); });
         builder.Element(
             "img",
             {{"src", resource.CoverImageUrl}, {"alt", resource.Title}, {"class", imageClass}},
             [&] { builder.OnLoad([this, id = resource.ResourceId] { OnImageLoaded(id); }); });
-        builder.Element("div", {{"class", "resource-card__shade"}});
-        builder.Element("div", {{"class", "resource-card__info"}}, [&] {
-            builder.Element("h3", {{"class", "resource-card__title"}}, resource.Title);
+        builder.Markup(kCoverShadeMarkup);
+        builder.Element("span", {{"class", "resource-card__info"}}, [&] {
+            builder.Element("span", {{"class", "resource-card__title"}}, resource.Title);
             builder.Element("span", {{"class", "resource-card__category"}}, resource.Category);
         });
     });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <iostream>
 
 #include "components/RenderTreeBuilder.h"
@@ -12,19 +11,25 @@
 #include "runtime/http/HttpRequestException.h"
 #include "runtime/http/HttpRequestMessage.h"
 #include "runtime/http/HttpResponseMessage.h"
+#include "runtime/http/LimitedContentStream.h"
 #include "runtime/tasks/OperationCanceledException.h"
+#include "runtime/tasks/TaskCombinators.h"
 #include "runtime/tasks/ThreadPool.h"
 #include "runtime/text/TextTrim.h"
 #include "runtime/text/UriEscape.h"
 #include "shared/models/resources/ExternalUrlResponse.h"
 #include "ui/chat/ChatBubble.h"
 #include "ui/library/services/PhraseCut.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/services/ExternalAddress.h"
 #include "web/Names.h"
 
 namespace Velmora::UI::Library {
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Velmora::Components::ChangeEventArgs;
 using Velmora::Components::EventFlags;
@@ -94,21 +99,39 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
         Page = DataTransfer->OpenResourcePageNumber;
         Search = DataTransfer->OpenResourceSearchPhrase;
     }
+    const std::string key = ParameterKey();
+    const std::uint64_t location = Navigation->LocationCount();
     // The document in the viewer is asked for again: move within it. Only when no load runs: a
-    // running load is for another document, and this request supersedes it.
+    // running load is for another document, and this request supersedes it. Only a followed
+    // address (a citation clicked, the same one again too) or other parameters move it: a
+    // render above the viewer (a window focus, a change of language) brings the same parameters
+    // again, and the viewer stays where the member moved it, with the member's own search.
     if (loadedResourceId_ == Id && !loadRunning_) {
+        if (key == appliedParameterKey_ && location == appliedLocation_) co_return;
+        appliedParameterKey_ = key;
+        appliedLocation_ = location;
+        if (loadFailed_ || addressRefused_) {
+            // The notice was about another document that did not open.
+            loadFailed_ = false;
+            addressRefused_ = false;
+            StateHasChanged();
+        }
         auto navigation =
             JS->InvokeVoidAsync(Names::ScriptFunctions::NavigateDocument, GetViewerParams());
         co_await navigation;
         co_return;
     }
-    const std::string key = ParameterKey();
     if (loadRunning_ && key == lastParameterKey_) co_return;
 
+    // Another document: the page shown of this one is saved before anything else changes.
+    SavePendingPage();
     lastParameterKey_ = key;
+    appliedParameterKey_ = key;
+    appliedLocation_ = location;
     loadRunning_ = true;
     isLoading_ = true;
     loadFailed_ = false;
+    addressRefused_ = false;
     downloadProgress_ = 0;
     progressIndeterminate_ = false;
     loadingStage_ = 0;
@@ -116,11 +139,14 @@ Runtime::Task<> ResourceViewer::OnParametersSetAsync() {
     loadCancellation_.emplace();
     const Runtime::CancellationToken token = loadCancellation_->Token();
     StateHasChanged();
-    auto load = LoadAsync(token);
+    auto load = LoadAsync(token, ResourceVersionId);
     co_await load;
 }
 
-Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
+// `requestedVersionId` is the version these parameters asked for: what the load records stays
+// its own when newer parameters arrive meanwhile.
+Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token,
+                                          std::optional<int> requestedVersionId) {
     std::string failure;
     bool cacheAfterShowing = false;
     try {
@@ -128,7 +154,7 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         const std::optional<ResourceDTO> resource = co_await lookup;
         if (!loadRunning_) co_return;  // ended at an external address
 
-        std::optional<int> versionId = ResourceVersionId;
+        std::optional<int> versionId = requestedVersionId;
         if (!versionId && resource) versionId = resource->CurrentResourceVersionId;
         auto log =
             ConsoleLogAsync("Opening resource " + Text(Id) + ", current version " +
@@ -166,7 +192,8 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         // buffers are gone by then, which keeps the peak memory of a download near twice the
         // document. A download is stored also when showing it failed or was superseded.
         const auto cacheDownload = [&] {
-            if (cacheAfterShowing) StartBackgroundCaching(*resource, document, *versionId);
+            if (cacheAfterShowing)
+                StartBackgroundCaching(*resource, document, *versionId, requestedVersionId);
             cacheAfterShowing = false;
         };
         if (token.IsCancellationRequested()) {
@@ -194,9 +221,9 @@ Runtime::Task<> ResourceViewer::LoadAsync(Runtime::CancellationToken token) {
         loadRunning_ = false;
         StateHasChanged();
         co_return;
-    } catch (const Runtime::OperationCanceledException&) {
-        co_return;  // a newer load owns the component
     } catch (const std::exception& e) {
+        // Only this load's own cancellation means a newer load owns the component; any other
+        // (the client's time-out) is a failed load.
         if (token.IsCancellationRequested()) co_return;
         failure = e.what();
     }
@@ -236,9 +263,8 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
                 DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
                 listFetched = true;
             }
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
         } catch (const std::exception& e) {
+            if (token.IsCancellationRequested()) throw;
             DeviceLog(std::string("The resource list could not be fetched: ") + e.what());
             resource = MatchIn(DataTransfer->Resources);
         }
@@ -255,9 +281,8 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
                 DataTransfer->ResourcesLastFetched = Runtime::DateTime::UtcNow();
                 resource = MatchIn(list);
             }
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
         } catch (const std::exception& e) {
+            if (token.IsCancellationRequested()) throw;
             DeviceLog(std::string("The resource list could not be fetched again: ") + e.what());
         }
     }
@@ -267,9 +292,8 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
         try {
             auto fetch = FetchExternalUrlAsync(*Id, token);
             external = co_await fetch;
-        } catch (const Runtime::OperationCanceledException&) {
-            throw;
         } catch (const std::exception& e) {
+            if (token.IsCancellationRequested()) throw;
             DeviceLog("The external address of resource " + std::to_string(*Id) +
                       " could not be fetched: " + e.what());
         }
@@ -283,6 +307,7 @@ Runtime::Task<std::optional<ResourceViewer::ResourceDTO>> ResourceViewer::FindRe
             externalUrl_ = external;
         } else {
             DeviceLog("Refused the external address of resource " + Text(Id));
+            addressRefused_ = true;
         }
         isLoading_ = false;
         loadRunning_ = false;
@@ -334,14 +359,18 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
     const auto content = response->Content();
     const std::optional<std::int64_t> size = content ? content->Length() : std::nullopt;
     const bool sizeKnown = size && *size > 0;
+    // A superseded download writes nothing more: the progress shown is the newer load's.
+    token.ThrowIfCancellationRequested();
     progressIndeterminate_ = !sizeKnown;
     StateHasChanged();
 
     Bytes received;
     if (!content) co_return received;
-    auto opening = content->ReadAsStreamAsync(token);
+    // At most MaxDocumentBytes, and never more than announced: a larger announcement fails here,
+    // before anything is read or reserved.
+    auto opening = Runtime::LimitedContentStream::OpenAsync(content, MaxDocumentBytes, token);
     const auto stream = co_await opening;
-    if (sizeKnown && *size <= INT_MAX) received.reserve(static_cast<std::size_t>(*size));
+    if (sizeKnown) received.reserve(static_cast<std::size_t>(*size));
     std::vector<std::uint8_t> chunk(ReadChunkBytes);
     int lastPercent = -1;
     for (;;) {
@@ -352,7 +381,7 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
         if (!sizeKnown) continue;
         const auto percent = static_cast<int>(
             std::min<std::int64_t>(100, static_cast<std::int64_t>(received.size()) * 100 / *size));
-        if (percent != lastPercent) {
+        if (percent != lastPercent && !token.IsCancellationRequested()) {
             lastPercent = percent;
             downloadProgress_ = percent;
             StateHasChanged();
@@ -362,11 +391,12 @@ Runtime::Task<ResourceViewer::Bytes> ResourceViewer::DownloadWithProgressAsync(
 }
 
 // The job holds the cache, not the component: it runs to its end also after the viewer is
-// gone. The requested version id is read now, when the job is made.
+// gone. The version the load asked for decides whether it is the current one.
 void ResourceViewer::StartBackgroundCaching(const ResourceDTO& resource,
-                                            std::shared_ptr<const Bytes> document, int versionId) {
+                                            std::shared_ptr<const Bytes> document, int versionId,
+                                            std::optional<int> requestedVersionId) {
     const bool otherVersion =
-        ResourceVersionId && ResourceVersionId != resource.CurrentResourceVersionId;
+        requestedVersionId && requestedVersionId != resource.CurrentResourceVersionId;
     const int versionNumber = otherVersion ? 0 : resource.VersionNumber;
     Runtime::ThreadPool::Shared().Post([cache = PdfCache.Get(), document, versionId, versionNumber,
                                         resourceId = resource.ResourceId, title = resource.Title] {
@@ -414,6 +444,7 @@ std::string ResourceViewer::LoadingLabel() const {
 }
 
 void ResourceViewer::Dispose() {
+    SavePendingPage();
     if (loadCancellation_) {
         try {
             loadCancellation_->Cancel();
@@ -448,9 +479,36 @@ Runtime::Task<> ResourceViewer::OnPageInfoChanged(int page, int total) {
     pageCount_ = total;
     pageInput_ = page;
     DataTransfer->OpenResourcePageNumber = page;
-    auto save = DataTransfer->SaveToStorage();
-    co_await save;
+    SchedulePageSave();
     StateHasChanged();
+    co_return;
+}
+
+// Paging writes nothing until the reports pause: each save rewrites the preferences file.
+void ResourceViewer::SchedulePageSave() {
+    pageSavePending_ = true;
+    if (pageSavePause_) pageSavePause_->Cancel();
+    pageSavePause_.emplace();
+    RunDetached([this, token = pageSavePause_->Token()] { return SavePageAfterPauseAsync(token); },
+                "saving the shown page");
+}
+
+Runtime::Task<> ResourceViewer::SavePageAfterPauseAsync(Runtime::CancellationToken token) {
+    try {
+        auto pause = Runtime::Delay(PageSaveDelay, token);
+        co_await pause;
+    } catch (const Runtime::OperationCanceledException&) {
+        co_return;  // a later report, the next document or the viewer's end saves it
+    }
+    SavePendingPage();
+}
+
+// Saves the page reported last, if it is not saved yet; the save itself completes on its own.
+void ResourceViewer::SavePendingPage() {
+    if (pageSavePause_) pageSavePause_->Cancel();
+    pageSavePause_.reset();
+    if (!std::exchange(pageSavePending_, false)) return;
+    Runtime::FireAndForget(DataTransfer->SaveToStorage(), "saving the shown page");
 }
 
 // --- Viewer commands ---
@@ -577,7 +635,8 @@ constexpr std::string_view kSearchButton = "Search";
 constexpr std::string_view kPreviousMatchTitle = "Previous match";
 constexpr std::string_view kNextMatchTitle = "Next match";
 constexpr std::string_view kFullscreenTitle = "Full screen";
-constexpr std::string_view kLoadingToolbarStyle = "opacity: 0.6;";
+// While loading, the controls stay as usable as ever: the pointer only says that work goes on.
+constexpr std::string_view kLoadingToolbarStyle = "cursor: progress;";
 
 struct Option {
     std::string_view Value;
@@ -607,6 +666,7 @@ int ParsePageBox(const std::string& text, int previous) {
 
 void ResourceViewer::BuildRenderTree(RenderTreeBuilder& builder) {
     builder.Element("div", {{"class", "resource-viewer"}, {"data-scope", "resource-viewer"}}, [&] {
+        BuildHeading(builder);
         builder.Element("div",
                         {{"id", Names::ElementIds::DocumentFrame},
                          {"class", "resource-viewer__frame"},
@@ -616,13 +676,22 @@ void ResourceViewer::BuildRenderTree(RenderTreeBuilder& builder) {
                             builder.Element(
                                 "div",
                                 {{"id", Names::ElementIds::DocumentSurface},
-                                 {"class", "resource-viewer__surface"}},
+                                 {"class", "resource-viewer__surface"},
+                                 {Names::DocumentOutline::LabelAttribute,
+                                  (*Loc)["ResourceViewer.OutlineLabel"].Value()}},
                                 [&] { builder.On("click", EventFlags::StopPropagation); });
                             BuildLoadingOverlay(builder);
                             BuildFailureNotice(builder);
                         });
         BuildChatBubble(builder);
     });
+}
+
+// The page's heading names the open document for screen readers; the document shows it.
+void ResourceViewer::BuildHeading(RenderTreeBuilder& builder) {
+    const auto& title = DataTransfer->OpenResourceTitle;
+    if (!title || Runtime::TextTrim::IsNullOrWhiteSpace(*title)) return;
+    builder.Element("h1", {{"class", "visually-hidden"}}, *title);
 }
 
 void ResourceViewer::BuildChatBubble(RenderTreeBuilder& builder) {
@@ -642,7 +711,7 @@ void ResourceViewer::BuildToolbar(RenderTreeBuilder& builder) {
                                  {"title", kOutlineTitle}},
                                 [&] {
                                     builder.OnClick([this] { return ToggleToc(); });
-                                    builder.Markup("&#9776;");
+                                    Icon::Draw(builder, Icons::Outline);
                                 });
             }
             if (pageCount_ > 0) BuildPageControls(builder);
@@ -656,7 +725,7 @@ void ResourceViewer::BuildToolbar(RenderTreeBuilder& builder) {
                              {"title", kFullscreenTitle}},
                             [&] {
                                 builder.OnClick([this] { return ToggleFullscreenAsync(); });
-                                builder.Markup("&#x26F6;");
+                                Icon::Draw(builder, Icons::Fullscreen);
                             });
         });
 }
@@ -668,11 +737,12 @@ void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
                      {"title", kPreviousPageTitle}},
                     [&] {
                         builder.OnClick([this] { return PrevPageAsync(); });
-                        builder.Markup("&lsaquo;");
+                        Icon::Draw(builder, Icons::ChevronStart, "icon--directional");
                     });
     builder.Element("input",
                     {{"type", "number"},
                      {"class", "resource-viewer__page-input"},
+                     {"aria-label", (*Loc)["ResourceViewer.PageLabel"].Value()},
                      {"min", "1"},
                      {"value", std::to_string(pageInput_)}},
                     [&] {
@@ -691,7 +761,7 @@ void ResourceViewer::BuildPageControls(RenderTreeBuilder& builder) {
         {{"type", "button"}, {"class", "resource-viewer__page-step"}, {"title", kNextPageTitle}},
         [&] {
             builder.OnClick([this] { return NextPageAsync(); });
-            builder.Markup("&rsaquo;");
+            Icon::Draw(builder, Icons::ChevronEnd, "icon--directional");
         });
     builder.Element("span", {{"class", "resource-viewer__page-label"}},
                     "Page " + std::to_string(currentPage_) + " of " + std::to_string(pageCount_));
@@ -702,19 +772,20 @@ void ResourceViewer::BuildZoomControls(RenderTreeBuilder& builder) {
         "button",
         {{"type", "button"}, {"class", "resource-viewer__zoom"}, {"title", kZoomOutTitle}}, [&] {
             builder.OnClick([this] { return ZoomOut(); });
-            builder.Markup("&minus;");
+            Icon::Draw(builder, Icons::ZoomOut);
         });
     builder.Element(
         "button", {{"type", "button"}, {"class", "resource-viewer__zoom"}, {"title", kZoomInTitle}},
         [&] {
             builder.OnClick([this] { return ZoomIn(); });
-            builder.Markup("+");
+            Icon::Draw(builder, Icons::ZoomIn);
         });
     builder.Element(
         "select",
         {{"id", Names::ElementIds::DocumentZoomSelect},
          {"class", "resource-viewer__zoom-select"},
-         {"style", "max-inline-size: 8rem;"}},
+         {"aria-label", (*Loc)["ResourceViewer.ZoomLabel"].Value()},
+         {"style", "max-inline-size: 10rem;"}},
         [&] {
             builder.OnChange([this](const ChangeEventArgs& e) { return SetZoom(e); });
             for (const auto& option : kZoomOptions) {
@@ -729,7 +800,10 @@ void ResourceViewer::BuildToolSelector(RenderTreeBuilder& builder) {
     builder.Element(
         "label", {{"class", "resource-viewer__tool"}, {"style", "display: inline-flex;"}}, [&] {
             builder.Element(
-                "select", {{"class", "resource-viewer__tool-select"}, {"style", "margin: 0;"}},
+                "select",
+                {{"class", "resource-viewer__tool-select"},
+                 {"aria-label", (*Loc)["ResourceViewer.ToolLabel"].Value()},
+                 {"style", "margin: 0;"}},
                 [&] {
                     builder.OnChange([this](const ChangeEventArgs& e) { return OnToolChanged(e); });
                     for (const auto& option : kToolOptions) {
@@ -771,22 +845,25 @@ void ResourceViewer::BuildSearch(RenderTreeBuilder& builder) {
                      {"title", kPreviousMatchTitle}},
                     [&] {
                         builder.OnClick([this] { return SearchPrevAsync(); });
-                        builder.Markup("&uarr;");
+                        Icon::Draw(builder, Icons::Up);
                     });
     builder.Element(
         "button",
         {{"type", "button"}, {"class", "resource-viewer__match-next"}, {"title", kNextMatchTitle}},
         [&] {
             builder.OnClick([this] { return SearchNextAsync(); });
-            builder.Markup("&darr;");
+            Icon::Draw(builder, Icons::Down);
         });
 }
 
 void ResourceViewer::BuildFailureNotice(RenderTreeBuilder& builder) {
-    if (!loadFailed_ || isLoading_) return;
+    if ((!loadFailed_ && !addressRefused_) || isLoading_) return;
     builder.Element("div", {{"class", "resource-viewer__failure"}}, [&] {
-        builder.Element("p", {{"class", "resource-viewer__failure-label"}, {"role", "alert"}},
-                        kFailedLabel);
+        builder.Element(
+            "p", {{"class", "resource-viewer__failure-label"}, {"role", "alert"}},
+            addressRefused_
+                ? std::string((*Loc)[UI::Shared::Services::ExternalAddress::RefusedTextKey])
+                : std::string(kFailedLabel));
     });
 }
 
@@ -803,6 +880,7 @@ void ResourceViewer::BuildLoadingOverlay(RenderTreeBuilder& builder) {
                 builder.Element("div",
                                 {{"class", "resource-viewer__progress"},
                                  {"role", "progressbar"},
+                                 {"aria-label", LoadingLabel()},
                                  {"aria-valuemin", "0"},
                                  {"aria-valuemax", "100"},
                                  {"aria-valuenow", std::to_string(progress)}},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "components/interop/CallbackReference.h"
 #include "components/interop/IJSRuntime.h"
 #include "components/interop/InvokableMethods.h"
+#include "components/localization/IStringLocalizer.h"
 #include "components/routing/NavigationManager.h"
 #include "runtime/http/IHttpClientFactory.h"
 #include "runtime/tasks/CancellationTokenSource.h"
@@ -20,6 +23,7 @@
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IExternalLinkService.h"
 #include "shared/services/IPdfCacheService.h"
+#include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
 
 namespace Velmora::UI::Library {
@@ -46,12 +50,17 @@ public:
     static constexpr std::string_view AuthenticatedClientName =
         Velmora::Shared::Services::ApiClientNames::Authenticated;
     static constexpr std::size_t ReadChunkBytes = 81'920;
+    // The largest document the viewer downloads; a larger one fails the load.
+    static constexpr std::int64_t MaxDocumentBytes = 200'000'000;
     static constexpr std::size_t SearchPhraseMaxUnits = 240;
     static constexpr std::string_view DefaultTool = "text";
     static constexpr std::string_view HandTool = "hand";
     static constexpr std::string_view DefaultZoom = "auto";
     // The key that confirms the page box and the search box.
     static constexpr std::string_view ConfirmKey = "Enter";
+    // The shown page is saved with the UI state once the page reports pause this long (each save
+    // rewrites the preferences file), and at once when the viewer goes or loads another document.
+    static constexpr std::chrono::milliseconds PageSaveDelay{1000};
 
     // Parameters.
     std::optional<int> Id;
@@ -68,6 +77,9 @@ public:
     Velmora::Components::Inject<Velmora::Shared::Services::IExternalLinkService>
         ExternalLinkService{this};
     Velmora::Components::Inject<Velmora::Components::NavigationManager> Navigation{this};
+    Velmora::Components::Inject<
+        Velmora::Components::IStringLocalizer<UI::Shared::Localization::SharedResource>>
+        Loc{this};
 
     static void DescribeInvokables(Velmora::Components::InvokableMethods<ResourceViewer>& methods);
 
@@ -123,7 +135,8 @@ protected:
 
 private:
     std::string ParameterKey() const;
-    Runtime::Task<> LoadAsync(Runtime::CancellationToken token);
+    Runtime::Task<> LoadAsync(Runtime::CancellationToken token,
+                              std::optional<int> requestedVersionId);
     Runtime::Task<std::optional<ResourceDTO>> FindResourceAsync(Runtime::CancellationToken token);
     Runtime::Task<std::shared_ptr<std::vector<ResourceDTO>>> FetchResourcesAsync(
         Runtime::CancellationToken token);
@@ -131,11 +144,15 @@ private:
         int id, Runtime::CancellationToken token);
     std::string DocumentAddress() const;
     void StartBackgroundCaching(const ResourceDTO& resource, std::shared_ptr<const Bytes> document,
-                                int versionId);
+                                int versionId, std::optional<int> requestedVersionId);
     Runtime::Task<> ConsoleLogAsync(std::string line);
     std::optional<ResourceDTO> MatchIn(const std::shared_ptr<std::vector<ResourceDTO>>& list) const;
     Runtime::Task<> OpenExternalAddressAsync();
     Runtime::Task<> ClearSearchAsync();
+    void SchedulePageSave();
+    Runtime::Task<> SavePageAfterPauseAsync(Runtime::CancellationToken token);
+    void SavePendingPage();
+    void BuildHeading(Velmora::Components::RenderTreeBuilder& builder);
     void BuildToolbar(Velmora::Components::RenderTreeBuilder& builder);
     void BuildPageControls(Velmora::Components::RenderTreeBuilder& builder);
     void BuildZoomControls(Velmora::Components::RenderTreeBuilder& builder);
@@ -152,6 +169,11 @@ private:
     std::optional<std::string> externalUrl_;
     std::optional<Runtime::CancellationTokenSource> loadCancellation_;
     std::optional<std::string> lastParameterKey_;
+    // The parameters and the address (by its count) the shown document last followed.
+    std::optional<std::string> appliedParameterKey_;
+    std::uint64_t appliedLocation_ = 0;
+    // The resource's external address was refused: the viewer says why nothing opened.
+    bool addressRefused_ = false;
     std::optional<int> loadedResourceId_;
     // A load has started and not yet ended (isLoading_ is also set before the first load).
     bool loadRunning_ = false;
@@ -159,6 +181,9 @@ private:
     bool searchActive_ = false;
 
     int currentPage_ = 0;
+    // A reported page not yet saved, and the pause after which it is.
+    bool pageSavePending_ = false;
+    std::optional<Runtime::CancellationTokenSource> pageSavePause_;
     int pageCount_ = 0;
     int pageInput_ = 0;
     std::string currentTool_{DefaultTool};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/shell/components/Icon.h"
 
 namespace Velmora::UI::Shared::Components::InAppEvents::Zentra2026 {
 
@@ -10,7 +11,15 @@ namespace {
 
 using Velmora::Components::RenderFragment;
 
-RenderFragment MarkupFragment(std::string_view markup) {
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+using Velmora::UI::Shared::Components::IconName;
+
+// An icon in its holder; `key`, when given, names the card category it stands for.
+RenderFragment IconFragment(IconName name, std::string_view key = {}) {
+    std::string markup = R"(<span class="event-icon")";
+    if (!key.empty()) markup += R"( data-icon=")" + std::string(key) + '"';
+    markup += R"( aria-hidden="true">)" + Icon::Markup(name, "icon--large") + "</span>";
     return [markup](Velmora::Components::RenderTreeBuilder& b) { b.Markup(markup); };
 }
 
@@ -24,40 +33,47 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 const RenderFragment& EventIcons::Trophy() {
-    static const RenderFragment icon =
-        MarkupFragment(R"(<span class="event-icon" aria-hidden="true">🏆</span>)");
+    static const RenderFragment icon = IconFragment(Icons::Trophy);
     return icon;
 }
 
 const RenderFragment& EventIcons::Check() {
-    static const RenderFragment icon =
-        MarkupFragment(R"(<span class="event-icon" aria-hidden="true">✅</span>)");
+    static const RenderFragment icon = IconFragment(Icons::Success);
     return icon;
 }
 
 const RenderFragment& EventIcons::Clock() {
-    static const RenderFragment icon =
-        MarkupFragment(R"(<span class="event-icon" aria-hidden="true">⏳</span>)");
+    static const RenderFragment icon = IconFragment(Icons::Pending);
     return icon;
 }
 
 const RenderFragment& EventIcons::Info() {
-    static const RenderFragment icon =
-        MarkupFragment(R"(<span class="event-icon" aria-hidden="true">ℹ️</span>)");
+    static const RenderFragment icon = IconFragment(Icons::Info);
     return icon;
 }
 
+const std::string& EventIcons::Sparkle() {
+    static const std::string markup = Icon::Markup(Icons::Assistant, "event-icon");
+    return markup;
+}
+
+const std::string& EventIcons::Note() {
+    static const std::string markup = Icon::Markup(Icons::Info, "event-icon");
+    return markup;
+}
+
+const std::string& EventIcons::Arrow() {
+    static const std::string markup =
+        Icon::Markup(Icons::ArrowEnd, "icon--directional event-arrow");
+    return markup;
+}
+
 const RenderFragment& EventIcons::Category(std::string_view icon) {
-    static const RenderFragment stethoscope = MarkupFragment(
-        R"(<span class="event-icon" data-icon="clinical" aria-hidden="true">🩺</span>)");
-    static const RenderFragment pill = MarkupFragment(
-        R"(<span class="event-icon" data-icon="medication" aria-hidden="true">💊</span>)");
-    static const RenderFragment book = MarkupFragment(
-        R"(<span class="event-icon" data-icon="research" aria-hidden="true">📚</span>)");
-    static const RenderFragment people = MarkupFragment(
-        R"(<span class="event-icon" data-icon="patients" aria-hidden="true">🧑‍🤝‍🧑</span>)");
-    static const RenderFragment fallback = MarkupFragment(
-        R"(<span class="event-icon" data-icon="default" aria-hidden="true">💡</span>)");
+    static const RenderFragment stethoscope = IconFragment(Icons::Clinical, "clinical");
+    static const RenderFragment pill = IconFragment(Icons::Drug, "medication");
+    static const RenderFragment book = IconFragment(Icons::Research, "research");
+    static const RenderFragment people = IconFragment(Icons::People, "patients");
+    static const RenderFragment fallback = IconFragment(Icons::Idea, "default");
     const std::string_view key = Trim(icon);
     if (key == "clinical") return stethoscope;
     if (key == "medication") return pill;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "components/RenderFragment.h"
 
 namespace Velmora::UI::Shared::Components::InAppEvents::Zentra2026 {
@@ -14,12 +17,9 @@ public:
     // A card's icon by its key (trimmed, compared with letter case); the default for others.
     static const Velmora::Components::RenderFragment& Category(std::string_view icon);
 
-    static constexpr std::string_view Sparkle =
-        R"(<span class="event-icon" aria-hidden="true">✨</span>)";
-    static constexpr std::string_view Note =
-        R"(<span class="event-icon" aria-hidden="true">ℹ️</span>)";
-    static constexpr std::string_view Arrow =
-        R"(<span class="event-arrow" aria-hidden="true">→</span>)";
+    static const std::string& Sparkle();
+    static const std::string& Note();
+    static const std::string& Arrow();
 };
 
 }  // namespace Velmora::UI::Shared::Components::InAppEvents::Zentra2026

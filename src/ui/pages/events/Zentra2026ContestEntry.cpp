@@ -38,13 +38,12 @@ void Zentra2026ContestEntry::CaptureContestDeepLinkMessage(IErrorMessageReporter
     IErrorMessageReporter::Fields tags{{"feature", "contest-deep-link"},
                                        {"contest.stage", std::string(stage)},
                                        {"platform", "desktop"}};
-    IErrorMessageReporter::Fields extras{
+    IErrorMessageReporter::Extras extras{
         {"contestKey", std::string(InAppEventContentDefaults::EventKey)},
         {"entryRoute", EventRoutes::ContestEntry()}};
-    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
-    if (alreadyEntered) extras["alreadyEntered"] = flag(*alreadyEntered);
-    if (eligible) extras["isEligible"] = flag(*eligible);
-    if (status && !status->empty()) extras["status"] = *status;
+    if (alreadyEntered) extras["alreadyEntered"] = *alreadyEntered;
+    if (eligible) extras["isEligible"] = *eligible;
+    if (status && !status->empty()) extras["status"] = std::string(*status);
     reporter.CaptureMessage(std::move(message), level, std::move(tags), std::move(extras));
 }
 

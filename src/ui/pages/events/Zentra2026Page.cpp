@@ -1,11 +1,11 @@
 #include "ui/pages/events/Zentra2026Page.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "components/RenderTreeBuilder.h"
 #include "components/localization/CultureInfo.h"
 #include "runtime/text/TextCompare.h"
+#include "runtime/text/TextTrim.h"
 #include "shared/models/inappevents/InAppEventContentDefaults.h"
 #include "ui/pages/events/EventIcons.h"
 #include "ui/pages/events/EventRoutes.h"
@@ -21,8 +21,7 @@ using Velmora::Shared::Models::InAppEvents::WayToUseCard;
 namespace {
 
 bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
+    return Runtime::TextTrim::IsNullOrWhiteSpace(text);
 }
 
 constexpr std::size_t kAccentCount = 4;
@@ -112,7 +111,7 @@ void Zentra2026Page::BuildRenderTree(RenderTreeBuilder& b) {
 
 void Zentra2026Page::BuildEyebrow(RenderTreeBuilder& b) {
     b.Element("p", {{"class", "event-hero__eyebrow"}}, [&] {
-        b.Markup(EventIcons::Sparkle);
+        b.Markup(EventIcons::Sparkle());
         b.Text(Text("Event.Eyebrow"));
     });
     b.Element("h1", {{"class", "event-hero__headline"}}, content_.Headline);
@@ -134,7 +133,7 @@ void Zentra2026Page::BuildMain(RenderTreeBuilder& b) {
             b.Element("p", {{"class", "event-hero__intro"}}, content_.Intro);
         }
         b.Element("p", {{"class", "event-hero__note"}}, [&] {
-            b.Markup(EventIcons::Note);
+            b.Markup(EventIcons::Note());
             b.Text(Text("Event.Note"));
         });
     });
@@ -187,8 +186,9 @@ void Zentra2026Page::BuildCard(RenderTreeBuilder& b, const WayToUseCard& card, s
             for (const std::string* question : questions) {
                 b.Element("button", {{"type", "button"}, {"class", "event-card__question"}}, [&] {
                     b.OnClick([this, text = *question] { AskSampleQuestion(text); });
-                    b.Text(*question);
-                    b.Markup(EventIcons::Arrow);
+                    // The question is the server's: it runs in its own direction.
+                    b.Element("span", {{"class", "event-card__question-text"}}, *question);
+                    b.Markup(EventIcons::Arrow());
                 });
             }
         });
@@ -198,7 +198,7 @@ void Zentra2026Page::BuildCard(RenderTreeBuilder& b, const WayToUseCard& card, s
 void Zentra2026Page::BuildStartLink(RenderTreeBuilder& b, bool withArrow) {
     b.Element("a", {{"class", "event-cta"}, {"href", EventRoutes::Start()}}, [&] {
         b.Text(content_.OpenChatCtaLabel);
-        if (withArrow) b.Markup(EventIcons::Arrow);
+        if (withArrow) b.Markup(EventIcons::Arrow());
     });
 }
 

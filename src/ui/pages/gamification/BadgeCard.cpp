@@ -4,6 +4,7 @@
 
 #include "components/RenderTreeBuilder.h"
 #include "components/localization/CultureFormat.h"
+#include "ui/shell/components/Icon.h"
 
 namespace Velmora::UI::Shared::Components::Gamification {
 
@@ -11,8 +12,11 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
-constexpr std::string_view kMystery =
-    R"(<span class="badge-card__mystery" aria-hidden="true">❓</span>)";
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
+const std::string kMystery = R"(<span class="badge-card__mystery" aria-hidden="true">)" +
+                             Icon::Markup(Icons::Mystery, "icon--huge") + "</span>";
 constexpr std::string_view kDatePattern = "d MMM y";
 
 std::string Key(std::string_view badgeKey, std::string_view suffix) {
@@ -49,11 +53,21 @@ void BadgeCard::BuildRenderTree(RenderTreeBuilder& b) {
     const bool mystery = Badge.IsHidden && !Badge.IsEarned;
     const std::string state(Badge.IsEarned ? BadgeVocabulary::EarnedState
                                            : BadgeVocabulary::LockedState);
+    // A card holds a heading and a text, which a button element may not: it is a button by its
+    // role, which the keyboard reaches and presses with Enter or Space.
     b.Element(
         "div",
-        {{"class", "badge-card " + GetTierClass() + " " + state}, {"data-scope", "badge-card"}},
+        {{"class", "badge-card " + GetTierClass() + " " + state},
+         {"data-scope", "badge-card"},
+         {"role", "button"},
+         {"tabindex", "0"}},
         [&] {
             b.OnClick([this] { return OnClick(); });
+            b.OnKeyDown([this](const Velmora::Components::KeyboardEventArgs& e) -> Runtime::Task<> {
+                if (e.Key != "Enter" && e.Key != " ") co_return;
+                auto open = OnClick();
+                co_await open;
+            });
             b.Element("div", {{"class", "badge-card__icon-area"}}, [&] {
                 if (mystery) {
                     b.Markup(kMystery);

@@ -200,6 +200,11 @@ std::string BadgeEarnedModal::GetTierClass() const {
     return BadgeVocabulary::TierClass(Tier());
 }
 
+std::string BadgeEarnedModal::NewLevelText() const {
+    if (!current_ || !current_->NewLevel) return {};
+    return std::to_string(*current_->NewLevel);
+}
+
 std::string BadgeEarnedModal::GetLevelTitle() const {
     if (!current_ || !current_->NewLevel) return {};
     return BadgeVocabulary::TextOr(
@@ -272,10 +277,9 @@ void BadgeEarnedModal::BuildRenderTree(RenderTreeBuilder& b) {
                                           std::to_string(preview_->Threshold));
                         });
                     } else if (current_ && current_->LeveledUp && current_->NewLevelTitle) {
-                        b.Element(
-                            "p", {{"class", "badge-dialog__level-up"}},
-                            std::string((*Loc)("BadgeDialog.LevelUp",
-                                               current_->NewLevel.value_or(0), GetLevelTitle())));
+                        b.Element("p", {{"class", "badge-dialog__level-up"}},
+                                  std::string((*Loc)("BadgeDialog.LevelUp", NewLevelText(),
+                                                     GetLevelTitle())));
                     }
                     b.Element("button",
                               {{"type", "button"}, {"class", "btn btn-primary badge-dialog__ok"}},

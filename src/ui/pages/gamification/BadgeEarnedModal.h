@@ -46,6 +46,8 @@ public:
     std::string GetTierLabel() const;
     std::string GetTierClass() const;
     std::string GetLevelTitle() const;
+    // The current badge's new level in decimal; empty when it has none.
+    std::string NewLevelText() const;
     std::string_view GetBadgeEmoji() const;
 
     const std::optional<BadgeEarnedResult>& CurrentBadge() const { return current_; }

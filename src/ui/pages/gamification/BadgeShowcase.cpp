@@ -6,10 +6,12 @@
 
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
+#include "runtime/tasks/ExceptionMessage.h"
 #include "shared/models/gamification/BadgeEarnedResult.h"
 #include "shared/services/ApiClientNames.h"
 #include "ui/pages/gamification/BadgeCard.h"
 #include "ui/pages/gamification/LevelProgressBar.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/LoadingSpinner.h"
 
 namespace Velmora::UI::Shared::Components::Gamification {
@@ -19,6 +21,9 @@ using Velmora::Shared::Models::Gamification::BadgeEarnedResult;
 using Velmora::Shared::Models::Gamification::UserGamificationProfileDTO;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 using Client = std::shared_ptr<Runtime::HttpClient>;
 
@@ -85,8 +90,9 @@ Runtime::Task<> BadgeShowcase::LoadDataAsync() {
             }
             co_await ReportVisitAsync(client);
         }
-    } catch (const std::exception& error) {
-        std::cerr << "Loading the badges failed: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "Loading the badges failed: "
+                  << Runtime::ExceptionMessage(std::current_exception()) << '\n';
     }
     loading_ = false;
     StateHasChanged();
@@ -232,7 +238,7 @@ void BadgeShowcase::BuildProfile(RenderTreeBuilder& b) {
 void BadgeShowcase::BuildInstall(RenderTreeBuilder& b,
                                  const std::vector<const BadgeProgressDTO*>& badges) {
     b.Element("section", {{"class", "badge-showcase__install"}}, [&] {
-        b.Markup(R"(<span class="badge-showcase__install-icon" aria-hidden="true">⬇️</span>)");
+        Icon::Draw(b, Icons::Download, "icon--large badge-showcase__install-icon");
         b.Element("h2", {}, Text("Badges.InstallTitle"));
         b.Element("p", {}, Text("Badges.InstallText"));
         for (const auto* badge : badges) {

@@ -6,6 +6,7 @@
 #include "components/RenderTreeBuilder.h"
 #include "runtime/http/HttpClientJson.h"
 #include "shared/services/ApiClientNames.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/PreferredLanguageBody.h"
 
 namespace Velmora::UI::Shared::Components {
@@ -14,11 +15,13 @@ using Velmora::Components::RenderTreeBuilder;
 
 namespace {
 
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
+
 // Both layouts begin with it.
 constexpr std::string_view kLeadMarkup =
     R"(<span class="language-selector__lead" aria-hidden="true"></span>)";
-constexpr std::string_view kGlobeMarkup =
-    R"(<span class="language-selector__globe" aria-hidden="true">&#127760;</span>)";
+const std::string kGlobeMarkup = Icon::Markup(Icons::Globe, "language-selector__globe");
 
 }  // namespace
 
@@ -41,7 +44,6 @@ void LanguageSelector::HandleCultureChanged() {
 }
 
 void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
-    const std::string current = LocalizationService->CurrentCulture();
     b.Markup(kLeadMarkup);
     if (Compact) {
         b.Element("div",
@@ -49,16 +51,7 @@ void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
                    {"data-scope", "language-selector"}},
                   [&] {
                       b.Markup(kGlobeMarkup);
-                      b.Element("select",
-                                {{"class", "language-selector__select--compact"},
-                                 {"value", current},
-                                 {"aria-label", Loc["LanguageSelector.Title"].Value()}},
-                                [&] {
-                                    b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
-                                        return OnLanguageChanged(std::move(e));
-                                    });
-                                    BuildOptions(b);
-                                });
+                      BuildSelect(b, "language-selector__select--compact");
                   });
         return;
     }
@@ -67,13 +60,23 @@ void LanguageSelector::BuildRenderTree(RenderTreeBuilder& b) {
                   Loc["LanguageSelector.Title"].Value());
         b.Element("p", {{"class", "language-selector__explanation"}},
                   Loc["LanguageSelector.Explanation"].Value());
-        b.Element("select", {{"class", "language-selector__select"}, {"value", current}}, [&] {
-            b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
-                return OnLanguageChanged(std::move(e));
-            });
-            BuildOptions(b);
-        });
+        BuildSelect(b, "language-selector__select");
     });
+}
+
+// The list of languages, named for screen readers in both layouts.
+void LanguageSelector::BuildSelect(RenderTreeBuilder& b, std::string_view cssClass) {
+    const std::string current = LocalizationService->CurrentCulture();
+    b.Element("select",
+              {{"class", cssClass},
+               {"value", current},
+               {"aria-label", Loc["LanguageSelector.Title"].Value()}},
+              [&] {
+                  b.OnChange([this](Velmora::Components::ChangeEventArgs e) {
+                      return OnLanguageChanged(std::move(e));
+                  });
+                  BuildOptions(b);
+              });
 }
 
 void LanguageSelector::BuildOptions(RenderTreeBuilder& b) const {

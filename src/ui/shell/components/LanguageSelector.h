@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "components/ChangeEventArgs.h"
 #include "components/ComponentBase.h"
@@ -41,6 +42,7 @@ protected:
     void Dispose() override;
 
 private:
+    void BuildSelect(Velmora::Components::RenderTreeBuilder& builder, std::string_view cssClass);
     void BuildOptions(Velmora::Components::RenderTreeBuilder& builder) const;
     void HandleCultureChanged();
 

@@ -1,6 +1,7 @@
 #include "ui/shell/components/SurveyPrompt.h"
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/shell/components/Icon.h"
 
 namespace Velmora::UI::Shared::Components {
 
@@ -9,10 +10,12 @@ SurveyPrompt::SurveyPrompt() {
 }
 
 void SurveyPrompt::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
-    b.Markup(R"(<div class="survey-prompt" data-scope="survey-prompt" role="note">)"
-             R"(<span class="survey-prompt__icon" aria-hidden="true">&#9998;</span>)"
-             R"(<span class="survey-prompt__text">&#9733; &#9733; &#9733; &#9733; &#9733;</span>)"
-             R"(</div>)");
+    static const std::string markup =
+        R"(<div class="survey-prompt" data-scope="survey-prompt" role="note">)" +
+        Icon::Markup(Names::Icons::Feedback, "survey-prompt__icon") +
+        R"(<span class="survey-prompt__text">&#9733; &#9733; &#9733; &#9733; &#9733;</span>)"
+        R"(</div>)";
+    b.Markup(markup);
 }
 
 }  // namespace Velmora::UI::Shared::Components

@@ -1,6 +1,7 @@
 #include "ui/shell/components/UpdateNotification.h"
 
 #include "components/RenderTreeBuilder.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/components/UpdateTexts.h"
 
 namespace Velmora::UI::Shared::Components {
@@ -10,6 +11,9 @@ using Velmora::Shared::Services::DownloadState;
 using Velmora::Shared::Services::UpdateCheckResult;
 
 namespace {
+
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 constexpr std::string_view kCheckFailedMessage = "Checking for updates failed";
 constexpr std::string_view kDownloadFailedMessage = "Downloading the update failed";
@@ -48,16 +52,14 @@ void UpdateNotification::StartTimer(std::chrono::milliseconds firstTick) {
     checkTimer_.reset();
     Runtime::Dispatcher* dispatcher = Runtime::Dispatcher::Current();
     if (dispatcher == nullptr) return;
+    // A timer's check may outlive the banner's place in the page: RunDetached keeps the banner.
     checkTimer_ = std::make_unique<Runtime::PeriodicTimer>(*dispatcher, [this] {
-        Runtime::FireAndForget(InvokeAsync([this] { return CheckForUpdates(); }),
-                               "checking for updates");
+        RunDetached([this] { return CheckForUpdates(); }, "checking for updates");
     });
     checkTimer_->Start(firstTick, CheckInterval);
 }
 
 Runtime::Task<> UpdateNotification::CheckForUpdates() {
-    // A timer's check may outlive the banner's place in the page: it keeps the banner alive.
-    const auto keepAlive = shared_from_this();
     Logger->LogInformation("Checking for updates");
     std::exception_ptr failure;
     try {
@@ -213,7 +215,7 @@ void UpdateNotification::BuildOptional(RenderTreeBuilder& b) {
                                  {"aria-label", std::string((*Loc)["Update.Dismiss"])}},
                                 [&] {
                                     b.OnClick([this] { return DismissNotification(); });
-                                    b.Text("×");
+                                    Icon::Draw(b, Icons::Close);
                                 });
                   });
                   BuildVersions(b, "Update.OptionalNewVersion", "Update.OptionalInstalledVersion");
@@ -257,7 +259,7 @@ void UpdateNotification::BuildError(RenderTreeBuilder& b) {
                    {"aria-label", std::string((*Loc)["Update.CloseError"])}},
                   [&] {
                       b.OnClick([this] { errorMessage_.reset(); });
-                      b.Text("×");
+                      Icon::Draw(b, Icons::Close);
                   });
     });
 }

@@ -1,7 +1,7 @@
 #include "ui/shell/components/UpdateTexts.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 namespace Velmora::UI::Shared::Components {
 
@@ -23,9 +23,12 @@ std::string UpdateTexts::FormatBytes(std::int64_t bytes) {
         value /= 1024.0;
         ++unit;
     }
+    // std::to_chars writes the invariant form whatever the C library's locale (GTK sets the
+    // desktop's at start, and a German desktop would write a decimal comma).
     char number[64] = {};
-    std::snprintf(number, sizeof number, "%.1f", value);
-    std::string text = number;
+    const auto written =
+        std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 1);
+    std::string text(number, written.ptr);
     if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
     return text + std::string(Separator) + std::string(kUnits[unit]);
 }

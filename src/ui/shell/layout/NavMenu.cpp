@@ -8,6 +8,7 @@
 #include "runtime/http/HttpClientJson.h"
 #include "runtime/text/TextCompare.h"
 #include "shared/services/ApiClientNames.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/payloads/DownloadClickBody.h"
 #include "ui/shell/services/InAppReturnRoute.h"
 #include "web/Names.h"
@@ -44,10 +45,8 @@ constexpr std::string_view kSeparatorMarkup = R"(<hr class="nav-menu__separator"
 constexpr std::string_view kUnreadMarkup =
     R"(<span class="nav-menu__unread" aria-hidden="true"></span>)";
 
-// The markup of the menu's icon `name` (a class of the menu's sheet).
-std::string Icon(std::string_view name) {
-    return "<span class=\"icon icon-" + std::string(name) + "\" aria-hidden=\"true\"></span>";
-}
+namespace Icons = Velmora::Names::Icons;
+using Velmora::UI::Shared::Components::Icon;
 
 bool IsFormSafe(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -172,7 +171,7 @@ void NavMenu::BuildTopBar(RenderTreeBuilder& b) {
                        {"aria-label", Loc["NavMenu.ToggleLabel"].Value()}},
                       [&] {
                           b.OnClick([this] { return ToggleNavMenu(); });
-                          b.Markup(Icon("menu"));
+                          b.Markup(Icon::Markup(Icons::Menu));
                       });
         });
     });
@@ -196,13 +195,16 @@ void NavMenu::BuildLink(RenderTreeBuilder& b, std::string_view route, std::strin
 }
 
 void NavMenu::BuildLinks(RenderTreeBuilder& b) {
-    BuildLink(b, Routes::Home, Icon("chat"), Loc["NavMenu.Home"].Value(), /*exact=*/true);
-    BuildLink(b, Routes::Resources, Icon("library"), Loc["NavMenu.Resources"].Value());
-    BuildLink(b, Routes::Contribute, Icon("contribute"), Loc["NavMenu.Contribute"].Value());
+    BuildLink(b, Routes::Home, Icon::Markup(Icons::Chat), Loc["NavMenu.Home"].Value(),
+              /*exact=*/true);
+    BuildLink(b, Routes::Resources, Icon::Markup(Icons::Library), Loc["NavMenu.Resources"].Value());
+    BuildLink(b, Routes::Contribute, Icon::Markup(Icons::Contribute),
+              Loc["NavMenu.Contribute"].Value());
     if (ShowsProgress())
-        BuildLink(b, Routes::Progress, Icon("progress"), Loc["NavMenu.Progress"].Value());
+        BuildLink(b, Routes::Progress, Icon::Markup(Icons::Progress),
+                  Loc["NavMenu.Progress"].Value());
     if (FeatureFlags->ShowInAppEvents()) BuildEventLinks(b);
-    BuildLink(b, Routes::Settings, Icon("settings"), Loc["NavMenu.Settings"].Value());
+    BuildLink(b, Routes::Settings, Icon::Markup(Icons::Settings), Loc["NavMenu.Settings"].Value());
     BuildAnnouncementsLink(b);
     if (InstallMenuService->ShouldShowInstallMenu()) BuildInstallSection(b);
     if (DataTransfer->OpenResourceTitle) BuildRecentResource(b);
@@ -218,7 +220,7 @@ void NavMenu::BuildEventLinks(RenderTreeBuilder& b) {
                 link.Class = "nav-link";
                 link.ChildContent = RenderFragment(
                     [label = Loc[entry.NavLabelResxKey].Value()](RenderTreeBuilder& content) {
-                        content.Markup(Icon("event"));
+                        content.Markup(Icon::Markup(Icons::Event));
                         content.Element("span", {{"class", "nav-link__label"}}, label);
                     });
             });
@@ -236,7 +238,7 @@ void NavMenu::BuildAnnouncementsLink(RenderTreeBuilder& b) {
                 [unread = hasUnreadAnnouncements_,
                  label = Loc["NavMenu.Announcements"].Value()](RenderTreeBuilder& content) {
                     if (unread) content.Markup(kUnreadMarkup);
-                    content.Markup(Icon("announcements"));
+                    content.Markup(Icon::Markup(Icons::Announcements));
                     content.Element("span", {{"class", "nav-link__label"}}, label);
                 });
         });
@@ -248,9 +250,11 @@ void NavMenu::BuildInstallSection(RenderTreeBuilder& b) {
     b.Element("div", {{"class", "nav-menu__install-heading"}, {"role", "heading"}},
               Loc["NavMenu.InstallHeading"].Value());
     b.Element("div", {{"class", "nav-menu__install"}}, [&] {
-        BuildInstallButton(b, "iPhone, iPad, Mac", "apple", &NavMenu::ShowAppleDownloadModal);
-        BuildInstallButton(b, "Windows", "windows", &NavMenu::OnWindowsDownloadClick);
-        BuildInstallButton(b, "Android", "android", &NavMenu::OnAndroidDownloadClick);
+        BuildInstallButton(b, "iPhone, iPad, Mac", Icons::Phone, &NavMenu::ShowAppleDownloadModal);
+        BuildInstallLink(b, "Windows", Icons::Desktop, kWindowsDownloadAddress,
+                         Payloads::DownloadClickBody::Windows);
+        BuildInstallLink(b, "Android", Icons::Phone, kAndroidDownloadAddress,
+                         Payloads::DownloadClickBody::Android);
     });
     if (!ShowsProgress()) return;
     b.Element("div", {{"class", "nav-menu__install-progress"}}, [&] {
@@ -261,7 +265,7 @@ void NavMenu::BuildInstallSection(RenderTreeBuilder& b) {
             link.Attributes = {{"data-install", "progress"}};
             link.ChildContent = RenderFragment(
                 [label = Loc["NavMenu.InstallProgress"].Value()](RenderTreeBuilder& content) {
-                    content.Markup(Icon("progress"));
+                    content.Markup(Icon::Markup(Icons::Progress));
                     content.Element("span", {{"class", "nav-link__label"}}, label);
                 });
         });
@@ -269,14 +273,33 @@ void NavMenu::BuildInstallSection(RenderTreeBuilder& b) {
 }
 
 void NavMenu::BuildInstallButton(RenderTreeBuilder& b, std::string_view label,
-                                 std::string_view icon, Runtime::Task<> (NavMenu::*onClick)()) {
-    b.Key(std::string(icon));
+                                 Components::IconName icon, Runtime::Task<> (NavMenu::*onClick)()) {
+    b.Key(std::string(label));
     b.Element(
         "button",
         {{"class", "nav-menu__install-button"}, {"type", "button"}, {"aria-label", label}}, [&] {
             b.OnClick([this, onClick] { return (this->*onClick)(); }, EventFlags::StopPropagation);
-            b.Markup(Icon(icon));
+            Icon::Draw(b, icon);
         });
+}
+
+// A real link: the member's click is the navigation the host hands to the browser (the page
+// cannot open an address any other way); the handler only records the click.
+void NavMenu::BuildInstallLink(RenderTreeBuilder& b, std::string_view label,
+                               Components::IconName icon, std::string_view address,
+                               std::string_view platform) {
+    b.Key(std::string(label));
+    b.Element("a",
+              {{"class", "nav-menu__install-button"},
+               {"href", address},
+               {"target", "_blank"},
+               {"rel", "noopener noreferrer"},
+               {"aria-label", label}},
+              [&] {
+                  b.OnClick([this, platform = std::string(platform)] { OnDownloadClick(platform); },
+                            EventFlags::StopPropagation);
+                  Icon::Draw(b, icon);
+              });
 }
 
 void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
@@ -291,7 +314,7 @@ void NavMenu::BuildRecentResource(RenderTreeBuilder& b) {
                    {"data-action", "clear-recent"}},
                   [&] {
                       b.OnClick([this] { return ClearRecentResource(); });
-                      b.Markup(Icon("close"));
+                      b.Markup(Icon::Markup(Icons::Close));
                   });
     });
     b.Element("div", {{"class", "nav-menu__recent"}}, [&] {
@@ -328,21 +351,10 @@ Runtime::Task<> NavMenu::ShowAppleDownloadModal() {
                                  Velmora::Names::ElementIds::AppleDownloadDialog);
 }
 
-Runtime::Task<> NavMenu::OnWindowsDownloadClick() {
-    return OpenDownloadAsync(std::string(Payloads::DownloadClickBody::Windows),
-                             kWindowsDownloadAddress);
-}
-
-Runtime::Task<> NavMenu::OnAndroidDownloadClick() {
-    return OpenDownloadAsync(std::string(Payloads::DownloadClickBody::Android),
-                             kAndroidDownloadAddress);
-}
-
-Runtime::Task<> NavMenu::OpenDownloadAsync(std::string platform, std::string_view address) {
-    Runtime::FireAndForget(TrackDownloadClickAsync(std::move(platform)),
-                           "recording a download click");
-    co_await JS->InvokeVoidAsync(Velmora::Names::ScriptFunctions::OpenAddress, address,
-                                 Velmora::Names::OpenAddressTargets::NewWindow);
+void NavMenu::OnDownloadClick(std::string platform) {
+    RunDetached(
+        [this, platform = std::move(platform)] { return TrackDownloadClickAsync(platform); },
+        "recording a download click");
 }
 
 Runtime::Task<> NavMenu::TrackDownloadClickAsync(std::string platform) {

@@ -15,6 +15,7 @@
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
 #include "shared/services/IInstallMenuService.h"
+#include "ui/shell/components/Icon.h"
 #include "ui/shell/featureflags/IFeatureFlags.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/services/DataTransferService.h"
@@ -51,8 +52,8 @@ public:
 
     Runtime::Task<> ToggleNavMenu();
     Runtime::Task<> ShowAppleDownloadModal();
-    Runtime::Task<> OnWindowsDownloadClick();
-    Runtime::Task<> OnAndroidDownloadClick();
+    // Records a click on a download link; the link itself opens the store in the browser.
+    void OnDownloadClick(std::string platform);
     Runtime::Task<> TrackDownloadClickAsync(std::string platform);
     Runtime::Task<> ClearRecentResource();
 
@@ -69,7 +70,6 @@ private:
     void HandleUnreadAnnouncementsChanged();
     void UpdateComponent();
     void HandleCultureChanged();
-    Runtime::Task<> OpenDownloadAsync(std::string platform, std::string_view address);
     bool ShowsProgress() const;
     std::string PageText() const;
 
@@ -81,7 +81,10 @@ private:
     void BuildAnnouncementsLink(Velmora::Components::RenderTreeBuilder& b);
     void BuildInstallSection(Velmora::Components::RenderTreeBuilder& b);
     void BuildInstallButton(Velmora::Components::RenderTreeBuilder& b, std::string_view label,
-                            std::string_view icon, Runtime::Task<> (NavMenu::*onClick)());
+                            Components::IconName icon, Runtime::Task<> (NavMenu::*onClick)());
+    void BuildInstallLink(Velmora::Components::RenderTreeBuilder& b, std::string_view label,
+                          Components::IconName icon, std::string_view address,
+                          std::string_view platform);
     void BuildRecentResource(Velmora::Components::RenderTreeBuilder& b);
 
     bool isCollapsed_ = true;

@@ -53,6 +53,8 @@ public:
     void Dispose() override;
 
     const std::string& DiagnosticInstanceId() const { return diagnosticInstanceId_; }
+    // The hub's clock (UTC): what its freshness rules compare with, so stamps come from it too.
+    Runtime::DateTime UtcNow() const { return utcNow_(); }
 
     SharedList<std::shared_ptr<Velmora::Shared::Models::Chat::MessageDTO>> Messages;
     std::optional<std::string> PendingChatQuestion;

@@ -9,6 +9,9 @@ namespace Velmora::UI::Shared::Services {
 class ExternalAddress {
 public:
     static bool IsOpenable(std::string_view address);
+
+    // The text that tells the member an address was not opened, and why.
+    static constexpr std::string_view RefusedTextKey = "Library.AddressRefused";
 };
 
 }  // namespace Velmora::UI::Shared::Services

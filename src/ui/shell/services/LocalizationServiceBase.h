@@ -16,9 +16,9 @@ namespace Velmora::UI::Shared::Services {
 // sets the process-wide culture and UI culture of the component framework, never the C library's
 // locale, so nothing depends on the locales installed on the machine.
 //
-// Construction applies nothing (see UiShellServices for the start culture), and nothing calls
-// InitializeAsync in this client: the choice stored by SetCultureAsync comes back through the
-// server's preference instead.
+// Construction applies nothing (UiShellServices applies the default culture); the host calls
+// InitializeAsync once at start, before the app's page loads, so the first page shows the stored
+// choice or the desktop's language. A signed-in member's server preference follows later.
 class LocalizationServiceBase : public ILocalizationService {
 public:
     // Server preference meaning "no preference".

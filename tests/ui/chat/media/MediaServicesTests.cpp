@@ -4,7 +4,9 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <unistd.h>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -187,6 +189,25 @@ TEST_F(MediaServicesTest, ImageTypeCheckTakesTheLastSegmentsExtensionInAnyCase) 
     EXPECT_EQ(images->GetMaxFileSize(), 20'971'520);
     EXPECT_EQ(images->GetThumbnailUrl("https://x.test/a b.png?s=1", 128),
               "https://x.test/a b.png?s=1");
+}
+
+// On a Turkish desktop the C library lower-cases "I" to itself; the check does not follow the
+// desktop's locale. The locale is made for the test in a folder of its own.
+TEST_F(MediaServicesTest, ImageTypeCheckIgnoresTheDesktopsLocale) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velmora-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot make tr_TR.UTF-8";
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    const char* turkish = std::setlocale(LC_ALL, "tr_TR.UTF-8");
+    const bool valid = images->IsValidImageType("CAT.GIF");
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    ASSERT_NE(turkish, nullptr);
+    EXPECT_TRUE(valid);
 }
 
 TEST_F(MediaServicesTest, UploadsAnImageAndReturnsTheServersAnswer) {
