@@ -124,8 +124,9 @@ TEST(Disposal, StateHasChangedFromAnotherThreadWhileTheComponentIsRemovedOnlyPos
     std::atomic<bool> removed = false;
     std::thread poker([&] {
         // Races the removal below: under ThreadSanitizer a read of the component's state here
-        // is reported.
-        while (!removed) leaf->Poke();
+        // is reported. The pokes are bounded: the removal runs the page until it is idle, which
+        // a thread posting without end could keep from ever happening on a loaded machine.
+        for (int pokes = 0; pokes < 10000 && !removed; ++pokes) leaf->Poke();
         leaf->Poke();
     });
     page.Remove(*tree);

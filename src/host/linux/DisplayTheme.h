@@ -16,10 +16,10 @@ namespace Velmora::Host::Linux {
 // whether the window shows dark and with which background. Use on the UI thread.
 class DisplayTheme {
 public:
-    // GNOME's window background colours, light and dark: the view shows them before and under
-    // the page.
-    static constexpr std::string_view LightBackground = "#fafafa";
-    static constexpr std::string_view DarkBackground = "#242424";
+    // The page's window background, light and dark (`--window-bg` in tokens.css): the view shows
+    // it before and under the page, so the first paint does not change colour.
+    static constexpr std::string_view LightBackground = "#fafafb";
+    static constexpr std::string_view DarkBackground = "#222226";
 
     explicit DisplayTheme(std::shared_ptr<PreferencesFile> preferences);
 

@@ -727,9 +727,12 @@ describe('the keyring locked', () => {
     const collection = await lockKeyring();
     cleanups.push(() => unlockKeyring(collection));
     session = await startClient();
-    await session.waitFor('a screen', () =>
-      session.execute("return document.querySelector('.page, [data-scope=login] form') !== null"), 30000);
-    if ((await path_()) === '/login') {
+    // The chat, or the login form once the client gives up on the locked session; a page drawn
+    // while the session is still being read is neither.
+    const screen = await session.waitFor('the chat or the login form', () => session.execute(`
+      if (document.querySelector('[data-scope=login] form')) return 'login';
+      return document.querySelector('.page .sidebar .nav-menu, .page .chat-input') ? 'chat' : null;`), 30000);
+    if (screen === 'login') {
       await signIn('member', PASSWORD);
       await waitForPath('/', 30000);
     }

@@ -1,5 +1,5 @@
 // The display themes in the real client: a dark theme chosen in the chat settings is there from
-// the first paint after a restart (the page served with it, the view's background dark, the
+// the first paint after a restart (the page served with it, the window's background dark, the
 // window's GTK chrome dark), the default theme follows the desktop's colour scheme from a
 // stand-in settings portal while the client runs, and a theme the page kept in its web storage
 // before moves to the preferences file.
@@ -16,7 +16,7 @@ import { decodePng } from '../png.mjs';
 import { clearKeyring, seedSession } from './memberSession.mjs';
 
 const THEME_KEY = 'Velmora.Theme';
-const DARK_BACKGROUND = [0x24, 0x24, 0x24];
+const DARK_BACKGROUND = [0x22, 0x22, 0x26];
 
 let session;
 let portal;
@@ -47,14 +47,12 @@ async function waitForVariant(expected) {
     async () => (await windowThemeVariant()) === expected);
 }
 
-// The colour the view shows where the document paints nothing: the page's backgrounds taken
-// away and its content hidden (the CSP allows styles set through the CSSOM).
-async function viewBackground() {
-  await session.execute(`
-    for (const element of [document.documentElement, document.body]) {
-      element.style.setProperty('background', 'transparent', 'important');
-    }
-    document.body.style.setProperty('visibility', 'hidden', 'important');`);
+// The colour the window shows where the page draws no content: the page's window background,
+// its content hidden (the CSP allows styles set through the CSSOM). The view's own background
+// under the page, which shows before the load, is checked by the host's view test: once a page
+// with a colour scheme has loaded, WebKit paints a canvas of its own under it.
+async function windowBackground() {
+  await session.execute(`document.body.style.setProperty('visibility', 'hidden', 'important');`);
   const screenshot = decodePng(await session.screenshot());
   return screenshot.pixel(Math.floor(screenshot.width / 2), Math.floor(screenshot.height / 2));
 }
@@ -88,9 +86,9 @@ describe('a dark theme chosen in the chat settings', () => {
     assert.match(served, /data-theme="dark"/, 'the host serves the page with the theme');
     assert.equal(attribute, 'dark');
     assert.equal(await windowThemeVariant(), 'dark');
-    const background = await viewBackground();
+    const background = await windowBackground();
     for (const [index, channel] of background.entries()) {
-      assert.ok(Math.abs(channel - DARK_BACKGROUND[index]) <= 2, `the view's background ${background}`);
+      assert.ok(Math.abs(channel - DARK_BACKGROUND[index]) <= 2, `the window's background ${background}`);
     }
   });
 });
