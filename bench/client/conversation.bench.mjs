@@ -19,7 +19,8 @@ import { clientFolders, devServer, startClient } from '../../tests/e2e/client.mj
 import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
 import { loadAverage, median, ownProcesses, treePssMiB } from './processes.mjs';
 
-const ANSWERS = 200;
+// CONVERSATION_ANSWERS asks fewer (a multiple of 20 and of STEP) when a run must be short.
+const ANSWERS = Number(process.env.CONVERSATION_ANSWERS) || 200;
 const SAMPLE = 10;
 const STEP = 50;
 const KEYS = 15;

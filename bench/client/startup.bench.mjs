@@ -1,6 +1,7 @@
 // Start-up and idle memory of the real client, side by side with the bare window that has the
 // client's view settings (bench/client/bare-window.c), for docs/performance.md. A benchmark, not a
-// test: run it with bench/client/run.sh startup. The client runs as a member starts it (no
+// test: run it with bench/client/run.sh startup (with BEFORE=<client binary> that build is started
+// too, in turn with this one and the bare window). The client runs as a member starts it (no
 // automation), writing its first-paint stamps (VELMORA_FIRST_PAINT_STAMP).
 //   - start-up: process start → the login form painted (nobody signed in) and → the start page's
 //     input box painted (a member signed in), against the bare window's process start → first
@@ -66,13 +67,13 @@ async function runBare(binary, idle = false) {
 }
 
 // The client's stamp of `event`, and with `idle` its memory after IDLE_SECONDS on that screen.
-async function runClient(event, signedIn, idle = false) {
+async function runClient(binary, event, signedIn, idle = false) {
   await devServer.reset();
   await clearKeyring();
   if (signedIn) await seedSession('member');
   const stamps = path.join(work, 'stamps.txt');
   await writeFile(stamps, '');
-  const child = spawn(process.env.VELMORA_E2E_CLIENT, [], {
+  const child = spawn(binary, [], {
     env: { ...process.env, VELMORA_FIRST_PAINT_STAMP: stamps },
     stdio: 'ignore',
   });
@@ -108,29 +109,38 @@ it('measures start-up and idle memory beside the bare window', { timeout: 360000
     { name: 'login form, nobody signed in', event: 'login-form', signedIn: false },
     { name: "start page's input box, member signed in", event: 'start-input', signedIn: true },
   ];
+  // The client builds measured: this one, and with BEFORE the other one first.
+  const clients = [
+    ...(process.env.BEFORE ? [{ label: 'before', binary: process.env.BEFORE }] : []),
+    { label: process.env.BEFORE ? 'after' : 'client', binary: process.env.VELMORA_E2E_CLIENT },
+  ];
   for (const screen of screens) {
-    const bareTimes = [];
-    const clientTimes = [];
+    const starters = [
+      { label: 'bare window', start: () => runBare(bare) },
+      ...clients.map(({ label, binary }) => ({ label, start: () => runClient(binary, screen.event, screen.signedIn) })),
+    ];
+    const times = new Map(starters.map(({ label }) => [label, []]));
     for (let i = 0; i < RUNS; i += 1) {
-      // Alternating, the bare window first in even runs and second in odd ones.
-      const first = i % 2 === 0 ? () => runBare(bare) : () => runClient(screen.event, screen.signedIn);
-      const second = i % 2 === 0 ? () => runClient(screen.event, screen.signedIn) : () => runBare(bare);
-      const a = await first();
-      const b = await second();
-      if (i === 0) continue;
-      bareTimes.push((i % 2 === 0 ? a : b).ms);
-      clientTimes.push((i % 2 === 0 ? b : a).ms);
+      // In turn, each starter first in one run out of as many as there are starters.
+      for (let k = 0; k < starters.length; k += 1) {
+        const { label, start } = starters[(i + k) % starters.length];
+        const { ms } = await start();
+        if (i > 0) times.get(label).push(ms);
+      }
     }
-    const ratio = median(clientTimes) / median(bareTimes);
-    lines.push(`${screen.name}: client ${round(median(clientTimes))} ms (${clientTimes.map(round).join(', ')}), ` +
-      `bare window ${round(median(bareTimes))} ms (${bareTimes.map(round).join(', ')}), ratio ${ratio.toFixed(2)}`);
+    const bareMedian = median(times.get('bare window'));
+    lines.push(`${screen.name}: ${[...times].map(([label, list]) =>
+      `${label} ${round(median(list))} ms (${list.map(round).join(', ')})` +
+      (label === 'bare window' ? '' : `, ratio ${(median(list) / bareMedian).toFixed(2)}`)).join('; ')}`);
   }
 
   const bareIdle = await runBare(bare, true);
-  const clientIdle = await runClient('start-input', true, true);
-  lines.push(`idle PSS: client on the start page ${clientIdle.memory.total.toFixed(0)} MiB (${byCommand(clientIdle.memory)}), ` +
-    `bare window ${bareIdle.memory.total.toFixed(0)} MiB (${byCommand(bareIdle.memory)}), ` +
-    `difference ${(clientIdle.memory.total - bareIdle.memory.total).toFixed(0)} MiB`);
+  lines.push(`idle PSS: bare window ${bareIdle.memory.total.toFixed(0)} MiB (${byCommand(bareIdle.memory)})`);
+  for (const { label, binary } of clients) {
+    const clientIdle = await runClient(binary, 'start-input', true, true);
+    lines.push(`idle PSS: ${label} on the start page ${clientIdle.memory.total.toFixed(0)} MiB (${byCommand(clientIdle.memory)}), ` +
+      `${(clientIdle.memory.total - bareIdle.memory.total).toFixed(0)} MiB above the bare window`);
+  }
   lines.push(`load average at the end: ${await loadAverage()}`);
 
   const text = lines.join('\n');

@@ -136,6 +136,8 @@ async function twinRun(client, address, token, question) {
 async function measureBuild(binary, lines, label) {
   const client = new ViewerClient(await startClient({ binary }));
   await client.waitForElement('#velmora-chat-input-text');
+  // A build that shows one delta per frame needs more than WebDriver's 30 s for the answer.
+  await client.session.setScriptTimeout(300000);
   await devServer.stream({ paceMs: 0, stopAfterItems: -1, deltas: DELTAS });
   const issued = await devServer.session('member');
   const address = new URL('api/v1/chat/send', devServer.address).href;
