@@ -11,13 +11,11 @@
 //     end of the grown thread and in the loaded one;
 //   - memory (PSS) of the client and everything it started: the empty chat, every STEP answers,
 //     after a new chat and LATER_MS after it, after loading the thread.
-import { writeFile } from 'node:fs/promises';
-import path from 'node:path';
 import { it } from 'node:test';
 
 import { clientFolders, devServer, startClient } from '../../tests/e2e/client.mjs';
 import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
-import { loadAverage, median, ownProcesses, treePssMiB } from './processes.mjs';
+import { measureBuilds, median, ownProcesses, treePssMiB } from './processes.mjs';
 
 // CONVERSATION_ANSWERS asks fewer (a multiple of 20 and of STEP) when a run must be short.
 const ANSWERS = Number(process.env.CONVERSATION_ANSWERS) || 200;
@@ -154,11 +152,5 @@ async function measureBuild(binary, label, lines) {
 }
 
 it('measures a conversation of many answers', { timeout: 7200000 }, async () => {
-  const lines = [`load average at the start: ${await loadAverage()}`];
-  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, 'before', lines);
-  await measureBuild(process.env.VELMORA_E2E_CLIENT, process.env.BEFORE ? 'after' : 'client', lines);
-  lines.push(`load average at the end: ${await loadAverage()}`);
-  const text = lines.join('\n');
-  console.log(text);
-  await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'conversation.txt'), `${text}\n`);
+  await measureBuilds('conversation.txt', measureBuild);
 });

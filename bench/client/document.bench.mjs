@@ -9,13 +9,13 @@
 //     alternating, after a warm-up; medians;
 //   - the web process's memory with the 100 MB document open, above its memory on the chat
 //     before, at the first paint and after SETTLE_MS, as a multiple of the document.
-import { readFile, readdir, writeFile } from 'node:fs/promises';
+import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { it } from 'node:test';
 
 import { clientFolders, devServer, startClient } from '../../tests/e2e/client.mjs';
 import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
-import { loadAverage, median, ownProcesses, pssKb } from './processes.mjs';
+import { measureBuilds, median, ownProcesses, pssKb } from './processes.mjs';
 
 const MB = 1 << 20;
 const RUNS = 5;
@@ -181,11 +181,5 @@ async function measureBuild(binary, label, lines) {
 }
 
 it('measures large documents against a bare pdf.js page', { timeout: 3600000 }, async () => {
-  const lines = [`load average at the start: ${await loadAverage()}`];
-  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, 'before', lines);
-  await measureBuild(process.env.VELMORA_E2E_CLIENT, process.env.BEFORE ? 'after' : 'client', lines);
-  lines.push(`load average at the end: ${await loadAverage()}`);
-  const text = lines.join('\n');
-  console.log(text);
-  await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'document.txt'), `${text}\n`);
+  await measureBuilds('document.txt', measureBuild);
 });

@@ -1,7 +1,8 @@
 // What the client benchmarks read about processes: a process and everything it started, their
 // memory (PSS from smaps_rollup, which shares each page among the processes that map it), and
 // the processes of this run's client (their cache folder is the run's).
-import { readdir, readFile } from 'node:fs/promises';
+import { readdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
 
 async function parentOf(pid) {
   const stat = await readFile(`/proc/${pid}/stat`, 'utf8').catch(() => null);
@@ -75,4 +76,16 @@ export function median(values) {
 // The machine's load average over the last minute.
 export async function loadAverage() {
   return Number((await readFile('/proc/loadavg', 'utf8')).split(' ')[0]);
+}
+
+// Measures the BEFORE build (when named) and then this one with `measureBuild(binary, label,
+// lines)`, between the load averages; prints the lines and writes them to `artifact`.
+export async function measureBuilds(artifact, measureBuild) {
+  const lines = [`load average at the start: ${await loadAverage()}`];
+  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, 'before', lines);
+  await measureBuild(process.env.VELMORA_E2E_CLIENT, process.env.BEFORE ? 'after' : 'client', lines);
+  lines.push(`load average at the end: ${await loadAverage()}`);
+  const text = lines.join('\n');
+  console.log(text);
+  await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, artifact), `${text}\n`);
 }

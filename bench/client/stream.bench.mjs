@@ -10,13 +10,11 @@
 //   - the page-only twin: in the same page, the same request posted by page script, each delta
 //     appended to a Markdown element as the patch applier appends (no bridge, no C++), the
 //     element then switched out of streaming as filing does, timed the same way.
-import { writeFile } from 'node:fs/promises';
-import path from 'node:path';
 import { it } from 'node:test';
 
 import { devServer, startClient } from '../../tests/e2e/client.mjs';
 import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
-import { loadAverage, median } from './processes.mjs';
+import { measureBuilds, median } from './processes.mjs';
 
 const DELTAS = 2000;
 const RUNS = 5;
@@ -133,7 +131,7 @@ async function twinRun(client, address, token, question) {
 }
 
 // One client build: RUNS of the client and of the twin, alternating, after a warm-up of each.
-async function measureBuild(binary, lines, label) {
+async function measureBuild(binary, label, lines) {
   const client = new ViewerClient(await startClient({ binary }));
   await client.waitForElement('#velmora-chat-input-text');
   // A build that shows one delta per frame needs more than WebDriver's 30 s for the answer.
@@ -165,11 +163,5 @@ it('measures a fast answer in the client against the page-only twin', { timeout:
   await devServer.reset();
   await clearKeyring();
   await seedMemberSession();
-  const lines = [`load average at the start: ${await loadAverage()}`];
-  if (process.env.BEFORE) await measureBuild(process.env.BEFORE, lines, 'before');
-  await measureBuild(process.env.VELMORA_E2E_CLIENT, lines, process.env.BEFORE ? 'after' : 'client');
-  lines.push(`load average at the end: ${await loadAverage()}`);
-  const text = lines.join('\n');
-  console.log(text);
-  await writeFile(path.join(process.env.VELMORA_E2E_ARTIFACTS, 'stream.txt'), `${text}\n`);
+  await measureBuilds('stream.txt', measureBuild);
 });
