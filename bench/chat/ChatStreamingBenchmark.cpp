@@ -1,15 +1,15 @@
 // Streaming an answer through the real chat: the chat sends a question (the dev server runs in
 // this process for the session and the chat's start-up), the answer's text arrives as the page
 // delivers it, one OnStreamUpdate per item, and the chat appends each delta and lets the answer's
-// message item render it (a null page acknowledges every batch at once, as in answers_bench). The answer
-// first gets a text of about 1 KB or 1 MB in one item, then 2,000 deltas of four characters are
-// timed (CHAT_STREAMING_DELTAS sets another number). Each length is streamed clean (paragraphs with finished citations) and hostile (the same
-// text behind an opening that never closes: a citation, a drug mention, a workflow block, an
-// unfinished tag, a citation name in another letter case). Reports the time per delta of each,
-// the ratio of 1 MB to 1 KB, and the ratio of hostile to clean at the same length.
+// message item render it (a null page acknowledges every batch at once, as in answers_bench). The
+// answer first gets a text of about 1 KB or 1 MB in one item, then 2,000 deltas of four characters
+// are timed (CHAT_STREAMING_DELTAS sets another number). Each length is streamed clean (paragraphs
+// with finished citations) and hostile (the same text behind an opening that never closes: a
+// citation, a drug mention, a workflow block, an unfinished tag, a citation name in another letter
+// case). Reports the time per delta of each, the ratio of 1 MB to 1 KB, and the ratio of hostile to
+// clean at the same length.
 //
-//   build/bench/bench/chat/chat_streaming_bench --benchmark_repetitions=3 \
-//       --benchmark_report_aggregates_only=true
+//   build/measure/bench/chat/chat_streaming_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -24,17 +24,17 @@
 #include <thread>
 #include <vector>
 
+#include "components/Renderer.h"
 #include "components/localization/StringResourceCatalog.h"
 #include "components/routing/NavigationManager.h"
 #include "components/testing/FakeJSRuntime.h"
-#include "components/Renderer.h"
 #include "components/testing/NullPageTransport.h"
-#include "runtime/tasks/RunLoopDispatcher.h"
 #include "devserver/DevServer.h"
 #include "runtime/di/ServiceCollection.h"
 #include "runtime/http/HttpClientFactory.h"
 #include "runtime/json/JsonSerializer.h"
 #include "runtime/logging/LoggerFactory.h"
+#include "runtime/tasks/RunLoopDispatcher.h"
 #include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
 #include "shared/services/AuthService.h"

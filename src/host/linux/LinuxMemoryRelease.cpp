@@ -4,8 +4,7 @@
 
 namespace Velmora::Host::Linux {
 
-LinuxMemoryRelease::LinuxMemoryRelease(Runtime::Dispatcher& dispatcher)
-    : dispatcher_(dispatcher) {}
+LinuxMemoryRelease::LinuxMemoryRelease(Runtime::Dispatcher& dispatcher) : dispatcher_(dispatcher) {}
 
 void LinuxMemoryRelease::ReleaseUnusedMemory() {
     if (*pending_) return;
