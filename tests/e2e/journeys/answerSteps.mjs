@@ -17,9 +17,19 @@ export function answerJourney(hooks) {
     await session().waitFor(`${expected} of ${selector}`, async () => (await count(selector)) === expected, timeoutMs);
   }
 
+  // Clicks the element once drawn; an element replaced by a render between the find and the
+  // click is found again.
   async function click(selector) {
-    await session().waitFor(selector, async () => (await count(selector)) > 0);
-    await (await session().find(selector)).click();
+    await session().waitFor(selector, async () => {
+      if ((await count(selector)) === 0) return false;
+      try {
+        await (await session().find(selector)).click();
+        return true;
+      } catch (error) {
+        if (error.code === 'stale element reference') return false;
+        throw error;
+      }
+    });
   }
 
   const textOf = (selector) =>

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "server-model/contexts/ApplicationDbContext.h"
 #include "server-model/catalog/SchemaTestDatabase.h"
+#include "server-model/contexts/ApplicationDbContext.h"
 
 // The identity store's schema, created from the identity store context's model on a real
 // PostgreSQL server: the service's six tables (lengths, defaults, unique pairs, the refresh

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "server-model/ModelNames.h"
-#include "server-model/contexts/VelmoraContext.h"
 #include "server-model/catalog/SchemaTestDatabase.h"
+#include "server-model/contexts/VelmoraContext.h"
 
 // The library, review, gamification and analytics tables of the main schema, created from the
 // model on a real PostgreSQL server: unique indexes, defaults, cascades from a member, refusals

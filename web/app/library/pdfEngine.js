@@ -44,6 +44,28 @@ const builtInTexts = Object.freeze({
   destroy: async () => {},
 });
 
+// pdf.js's viewer sheet (a hundred kilobytes of rules) is not part of the page's own sheet, so
+// that no screen but the viewer pays for matching it: it is linked the first time a viewer is
+// made, before the page's sheet, so that the page's rules still come after pdf.js's as they did
+// when the sheet imported it. Resolves once it has loaded (or failed: the document is shown
+// either way).
+let viewerSheet = null;
+
+function loadViewerSheet() {
+  viewerSheet ??= new Promise((resolve) => {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = PdfAssets.viewerSheet;
+    link.addEventListener('load', resolve, { once: true });
+    link.addEventListener('error', () => {
+      console.error('Velmora: the document viewer\'s style sheet could not be loaded');
+      resolve();
+    }, { once: true });
+    document.head.insertBefore(link, document.head.querySelector('link[rel=stylesheet]'));
+  });
+  return viewerSheet;
+}
+
 function clamp(value, low, high) {
   return Math.min(Math.max(value, low), high);
 }
@@ -64,6 +86,7 @@ export class PdfEngine {
     pages.className = 'pdfViewer';
     this.container.append(pages);
     surface.replaceChildren(this.outlinePanel, this.container);
+    this.sheetLoaded = loadViewerSheet();
 
     this.eventBus = new EventBus();
     this.linkService = new PDFLinkService({ eventBus: this.eventBus });
@@ -130,6 +153,11 @@ export class PdfEngine {
     });
     this.loadingTask = task;
     const pdf = await task.promise;
+    if (this.loadingTask !== task) {
+      await pdf.destroy();
+      return false;
+    }
+    await this.sheetLoaded;
     if (this.loadingTask !== task) {
       await pdf.destroy();
       return false;
