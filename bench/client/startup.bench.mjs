@@ -47,6 +47,17 @@ async function stop(child) {
   await exited(child);
 }
 
+// Stops `child` (with `idle`, after IDLE_SECONDS, reading its memory first) and gives its figures.
+async function finish(child, ms, idle) {
+  let memory = null;
+  if (idle) {
+    await sleep(IDLE_SECONDS * 1000);
+    memory = await treePssMiB(child.pid);
+  }
+  await stop(child);
+  return { ms, memory };
+}
+
 // The bare window's first paint, and with `idle` its memory after IDLE_SECONDS.
 async function runBare(binary, idle = false) {
   const child = spawn(binary, idle ? ['--idle', String(IDLE_SECONDS + 30)] : [], { stdio: ['ignore', 'pipe', 'ignore'] });
@@ -57,13 +68,7 @@ async function runBare(binary, idle = false) {
     await sleep(10);
   }
   const ms = Number(/first-paint (\d+\.\d+)/.exec(output)[1]);
-  let memory = null;
-  if (idle) {
-    await sleep(IDLE_SECONDS * 1000);
-    memory = await treePssMiB(child.pid);
-  }
-  await stop(child);
-  return { ms, memory };
+  return finish(child, ms, idle);
 }
 
 // The client's stamp of `event`, and with `idle` its memory after IDLE_SECONDS on that screen.
@@ -86,13 +91,7 @@ async function runClient(binary, event, signedIn, idle = false) {
     if (line) ms = Number(line.split(' ')[1]);
     else await sleep(10);
   }
-  let memory = null;
-  if (idle) {
-    await sleep(IDLE_SECONDS * 1000);
-    memory = await treePssMiB(child.pid);
-  }
-  await stop(child);
-  return { ms, memory };
+  return finish(child, ms, idle);
 }
 
 const round = (value) => Math.round(value);
