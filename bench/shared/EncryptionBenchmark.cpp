@@ -83,6 +83,21 @@ void BM_Encrypt50MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Encrypt50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The cache's write path: the blob handed on piece by piece as the cipher makes it (the cache
+// writes each piece to its file), with no buffer as large as the document.
+void BM_EncryptForCache50MB(benchmark::State& state) {
+    for (auto _ : state) {
+        std::size_t written = 0;
+        EncryptionHelper::EncryptTo(Document(), Key(), [&](std::span<const std::uint8_t> piece) {
+            benchmark::DoNotOptimize(piece.data());
+            written += piece.size();
+        });
+        benchmark::DoNotOptimize(written);
+    }
+    ReportRatios(state, false);
+}
+BENCHMARK(BM_EncryptForCache50MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Decrypt50MB(benchmark::State& state) {
     const std::vector<std::uint8_t> blob = EncryptionHelper::Encrypt(Document(), Key());
     for (auto _ : state) {

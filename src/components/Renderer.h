@@ -84,6 +84,19 @@ public:
     // Disposes every component; later messages and renders are ignored.
     void Dispose();
 
+    // Coalesces render requests until the outermost scope ends, then renders them: each
+    // component renders once however often it asked, and one batch carries them.
+    class BatchScope {
+    public:
+        explicit BatchScope(Renderer& renderer);
+        ~BatchScope();
+        BatchScope(const BatchScope&) = delete;
+        BatchScope& operator=(const BatchScope&) = delete;
+
+    private:
+        Renderer& renderer_;
+    };
+
 private:
     friend class ComponentState;
     friend class TreeDiffer;
@@ -106,18 +119,6 @@ private:
         std::uint64_t Id = 0;
         std::string Error;
     };
-    // Coalesces render requests until the outermost scope ends, then renders them.
-    class BatchScope {
-    public:
-        explicit BatchScope(Renderer& renderer);
-        ~BatchScope();
-        BatchScope(const BatchScope&) = delete;
-        BatchScope& operator=(const BatchScope&) = delete;
-
-    private:
-        Renderer& renderer_;
-    };
-
     void Enqueue(std::shared_ptr<ComponentState> component);
     void ProcessRenderQueue();
     void RenderComponent(ComponentState& component);

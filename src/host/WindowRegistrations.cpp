@@ -3,6 +3,8 @@
 #include "components/localization/IStringLocalizer.h"
 #include "host/linux/BrowserLauncher.h"
 #include "host/linux/GtkCredentialChooser.h"
+#include "host/linux/LinuxApplication.h"
+#include "host/linux/LinuxMemoryRelease.h"
 #include "host/linux/LinuxWindowServices.h"
 #include "host/linux/SecretServicePasswordSource.h"
 #include "host/pages/AccountPageFactory.h"
@@ -19,6 +21,8 @@ void WindowRegistrations::Add(Runtime::ServiceCollection& services,
                               std::string accountWebsiteAddress) {
     services.AddSingleton<Shared::Services::IWindowServices>(
         std::make_shared<Linux::LinuxWindowServices>(application));
+    services.AddSingleton<Shared::Services::IMemoryRelease>(
+        std::make_shared<Linux::LinuxMemoryRelease>(application.UiDispatcher()));
     const Pages::AccountWebsite website{std::move(accountWebsiteAddress)};
     services.AddSingleton<Shared::Services::ICredentialPickerService>(
         std::make_shared<Services::CredentialPickerService>(

@@ -172,6 +172,11 @@ SEEDS = {
         "“quoted text” <citation id=\"9\" /> and 'x' <citation a=\"b\">".encode(),
         b"<citation", b"</citation>" * 3, "ß <CITATION ID=1>ü</citation>".encode(),
     ],
+    "streaming_answer_text": [
+        b"\x05" + ANSWER.encode() + b"\n```workflow\n{}\n```\n<drug n>A</drug> <b",
+        b"\x11" + "a <ſource x>… </SOURCE\u00a0> <cite_x> < b </cite\u2003>".encode(),
+        b"\x02x\n```workflow\n{\"t\":1}\n```workflow\n<<ref> </drug >",
+    ],
     "study_cards": [
         b"**Q1:** What is it?\n**A1:** A drug.\n\n**Q2:** Dose?\n**A2:** 5 mg.",
         "### Pregunta 1:\n¿Qué?\n### Respuesta 1:\nEsto.".encode(),

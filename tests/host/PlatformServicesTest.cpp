@@ -55,6 +55,25 @@ TEST(PreferencesFileTest, ValuesSurviveARestartInAPrivateFile) {
     EXPECT_EQ(Mode(path.parent_path()), 0700u);
 }
 
+// Storing the value a key already holds writes nothing (each write flushes the disk twice).
+TEST(PreferencesFileTest, StoringTheSameValueAgainWritesNothing) {
+    TempFolder folder;
+    const auto path = folder / "preferences.json";
+    PreferencesFile preferences(path);
+    preferences.Set("state", "{}");
+    const auto inode = [&] {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto written = inode();
+    preferences.Set("state", "{}");
+    EXPECT_EQ(inode(), written);
+    preferences.Set("state", "{\"a\":1}");
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(PreferencesFile(path).Get("state"), "{\"a\":1}");
+}
+
 TEST(PreferencesFileTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     TempFolder folder;
     const auto path = folder / "preferences.json";

@@ -79,6 +79,30 @@ TEST(EncryptionHelperTest, RoundTripsAndFollowsTheLengthFormula) {
     }
 }
 
+// Pieces small enough to stay in the core's cache, the IV first; a sink that fails ends it.
+TEST(EncryptionHelperTest, EncryptsIntoASinkPieceByPiece) {
+    const std::string key = EncryptionHelper::GenerateKey();
+    const Bytes plain = RandomBytes(300 * 1024 + 5);
+    Bytes blob;
+    std::vector<std::size_t> pieces;
+    EncryptionHelper::EncryptTo(plain, key, [&](std::span<const std::uint8_t> piece) {
+        pieces.push_back(piece.size());
+        blob.insert(blob.end(), piece.begin(), piece.end());
+    });
+    EXPECT_EQ(pieces.front(), EncryptionHelper::BlockSizeBytes);
+    EXPECT_LE(*std::max_element(pieces.begin(), pieces.end()), 64u * 1024u);
+    EXPECT_EQ(blob.size(), EncryptionHelper::BlobSize(plain.size()));
+    EXPECT_EQ(EncryptionHelper::Decrypt(blob, key), plain);
+
+    int calls = 0;
+    EXPECT_THROW(EncryptionHelper::EncryptTo(plain, key,
+                                             [&](std::span<const std::uint8_t>) {
+                                                 if (++calls == 2) throw std::runtime_error("full");
+                                             }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(EncryptionHelperTest, EachEncryptionUsesAFreshIv) {
     const std::string key = EncryptionHelper::GenerateKey();
     const Bytes plain = BytesOf("the same document twice");

@@ -249,6 +249,22 @@ std::vector<std::string> AnswerLines(const SampleAnswer& sample, const std::stri
     return lines;
 }
 
+// The sample answer made `deltas` deltas of four characters long: its text repeated, whole
+// characters only.
+SampleAnswer Lengthened(const SampleAnswer& sample, int deltas) {
+    constexpr int DeltaLength = 4;
+    SampleAnswer longer = sample;
+    longer.DeltaLength = DeltaLength;
+    const std::size_t length = static_cast<std::size_t>(deltas) * DeltaLength;
+    const std::string& unit = sample.Text.empty() ? std::string("text ") : sample.Text;
+    longer.Text.clear();
+    while (longer.Text.size() < length) longer.Text += unit;
+    std::size_t end = length;
+    while (end > 0 && (static_cast<unsigned char>(longer.Text[end]) & 0xC0) == 0x80) --end;
+    longer.Text.resize(end);
+    return longer;
+}
+
 void StreamLines(httplib::Response& response, std::vector<std::string> lines,
                  TestControl::StreamSettings settings) {
     response.status = 200;
@@ -311,16 +327,18 @@ void AddChatRoutes(RouteContext& context) {
                 return;
             }
         }
-        const int messageId = answer->MessageIdBase + threads->NextMessageId();
-        MessageDTO stored(MessageRole::Assistant, "**" + *body->text + "**\n\n" + answer->Text);
+        const auto settings = auth->Control().Stream();
+        const SampleAnswer sample =
+            settings.Deltas > 0 ? Lengthened(*answer, settings.Deltas) : *answer;
+        const int messageId = sample.MessageIdBase + threads->NextMessageId();
+        MessageDTO stored(MessageRole::Assistant, "**" + *body->text + "**\n\n" + sample.Text);
         stored.MessageId = messageId;
         const auto assigned = threads->AddExchange(threadId, *body->text, std::move(stored));
         if (!assigned) {
             JsonAnswer::Error(response, 404, "No such thread.");
             return;
         }
-        StreamLines(response, AnswerLines(*answer, *body->text, messageId, *assigned),
-                    auth->Control().Stream());
+        StreamLines(response, AnswerLines(sample, *body->text, messageId, *assigned), settings);
     });
 
     auth->MountAuthorized(

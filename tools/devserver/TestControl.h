@@ -57,6 +57,7 @@ public:
     struct StreamSettings {
         std::chrono::milliseconds Pace{30};
         int StopAfterItems = -1;
+        int Deltas = 0;  // answers of that many short deltas; 0: the sample answer's own
     };
     void SetStreamSettings(StreamSettings settings);
     StreamSettings Stream() const;

@@ -22,9 +22,10 @@
 //   GET  /test-control/requests    {"<route>": <requests received>, ...}
 //   GET  /test-control/engagement  the engagement request bodies received, as JSON strings
 //   GET  /test-control/bodies?route=<route>  the bodies a route kept, as JSON strings
-//   POST /test-control/stream      {"paceMs": 30, "stopAfterItems": -1}: the pause before each
-//                                   item of a streamed chat answer, and an end of the
-//                                   connection after that many items (negative: never)
+//   POST /test-control/stream      {"paceMs": 30, "stopAfterItems": -1, "deltas": 0}: the pause
+//                                   before each item of a streamed chat answer, an end of the
+//                                   connection after that many items (negative: never), and
+//                                   answers of that many four-character deltas (0: the sample's)
 //   POST /test-control/session     {"userName": "...", "accessTokenSeconds": -60}: a session
 //                                   whose access token lives that long (negative: expired)
 namespace Velmora::DevServer {
@@ -50,8 +51,9 @@ BOOST_DESCRIBE_STRUCT(ForceRequest, (),
 struct StreamRequest {
     int PaceMs = 30;
     int StopAfterItems = -1;
+    int Deltas = 0;
 };
-BOOST_DESCRIBE_STRUCT(StreamRequest, (), (PaceMs, StopAfterItems))
+BOOST_DESCRIBE_STRUCT(StreamRequest, (), (PaceMs, StopAfterItems, Deltas))
 
 struct SessionRequest {
     std::string UserName;
@@ -85,8 +87,8 @@ void AddTestControlRoutes(RouteContext& context) {
                                                httplib::Response& response) {
         const auto body = JsonAnswer::Read<StreamRequest>(request, response);
         if (!body) return;
-        auth->Control().SetStreamSettings(
-            {std::chrono::milliseconds(std::max(0, body->PaceMs)), body->StopAfterItems});
+        auth->Control().SetStreamSettings({std::chrono::milliseconds(std::max(0, body->PaceMs)),
+                                           body->StopAfterItems, std::max(0, body->Deltas)});
         response.status = 204;
     });
 

@@ -29,10 +29,30 @@ export function startInterop({
   return interop;
 }
 
-async function defaultFetchBinary(address) {
+// Reads the bytes at `address` into one buffer of the `length` the tag announced, piece by piece
+// as they arrive: the whole body is never held twice (arrayBuffer() would keep the received body
+// and its joined copy at once), so a large document costs the page its own size. Without a
+// length, or when the body is not the length announced, it falls back to or fails like
+// arrayBuffer().
+export async function defaultFetchBinary(address, length) {
   const response = await fetch(address);
   if (!response.ok) throw new Error(`Binary data at ${address} is not available (${response.status}).`);
-  return response.arrayBuffer();
+  if (!Number.isSafeInteger(length) || length < 0 || !response.body) return response.arrayBuffer();
+  const bytes = new Uint8Array(length);
+  const reader = response.body.getReader();
+  let offset = 0;
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) break;
+    if (offset + value.length > length) {
+      reader.cancel().catch(() => {});
+      throw new Error(`Binary data at ${address} is longer than announced.`);
+    }
+    bytes.set(value, offset);
+    offset += value.length;
+  }
+  if (offset !== length) throw new Error(`Binary data at ${address} is shorter than announced.`);
+  return bytes.buffer;
 }
 
 // A C++ object the page may call: invokeMethodAsync(name, ...args) resolves with the method's
@@ -53,7 +73,16 @@ export class CallbackReference {
 
   invokeMethodAsync(method, ...args) {
     if (this.#released) return Promise.reject(new Error('The callback reference has been released.'));
-    return this.#interop.invokeCallback(this.#id, method, args);
+    return this.#interop.invokeCallback(this.#id, { k: InteropMessage.InvokeCallback, m: method, a: args });
+  }
+
+  // Several calls, [[method, ...args], ...], in one message: C++ runs them in order, each awaited
+  // before the next, as if each had come alone, and stops at the first that fails. Resolves
+  // with the last one's result; rejects with the first failure's message.
+  invokeMethodsAsync(calls) {
+    if (this.#released) return Promise.reject(new Error('The callback reference has been released.'));
+    const list = calls.map(([method, ...args]) => [method, args]);
+    return this.#interop.invokeCallback(this.#id, { k: InteropMessage.InvokeCallbacks, l: list });
   }
 
   release() {
@@ -138,7 +167,7 @@ class Interop {
       if (!this.objects.has(value[Tag.Object])) throw new Error(`The script object ${value[Tag.Object]} has been disposed.`);
       return this.objects.get(value[Tag.Object]);
     }
-    if (Tag.Binary in value) return new Uint8Array(await this.fetchBinary(value[Tag.Binary]));
+    if (Tag.Binary in value) return new Uint8Array(await this.fetchBinary(value[Tag.Binary], value.length));
     const revived = {};
     for (const [key, item] of entriesOf(value)) revived[key] = await this.revive(item);
     return revived;
@@ -158,12 +187,13 @@ class Interop {
     this.callbacks.delete(id);
   }
 
-  invokeCallback(callbackId, method, args) {
+  // Sends a callback call message (`message`: its kind and what it carries besides the ids).
+  invokeCallback(callbackId, message) {
     const id = this.nextCallbackCall++;
     return new Promise((resolve, reject) => {
       this.pendingCallbacks.set(id, { resolve, reject });
       try {
-        this.renderer.send({ k: InteropMessage.InvokeCallback, id, c: callbackId, m: method, a: args });
+        this.renderer.send({ ...message, id, c: callbackId });
       } catch (error) {
         this.pendingCallbacks.delete(id);
         reject(error);

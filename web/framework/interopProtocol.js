@@ -6,6 +6,7 @@ export const InteropMessage = Object.freeze({
   CallDone: 'js.done', // page -> C++: {k, id, ok: true, v} | {k, id, ok: false, e: message}
   DisposeObject: 'js.dispose', // C++ -> page: {k, o: objectId}
   InvokeCallback: 'js.callback', // page -> C++: {k, id, c: callbackId, m: method, a: [args]}
+  InvokeCallbacks: 'js.callbacks', // page -> C++: {k, id, c: callbackId, l: [[method, [args]], ...]}
   CallbackDone: 'js.callbackDone', // C++ -> page: {k, id, ok: true, v} | {k, id, ok: false, e}
   ReleaseCallback: 'js.release', // C++ -> page: {k, c: callbackId}
 });

@@ -12,6 +12,7 @@ struct InteropProtocol {
     static constexpr std::string_view CallDone = "js.done";              // page -> C++
     static constexpr std::string_view DisposeObject = "js.dispose";      // C++ -> page
     static constexpr std::string_view InvokeCallback = "js.callback";    // page -> C++
+    static constexpr std::string_view InvokeCallbacks = "js.callbacks";  // page -> C++
     static constexpr std::string_view CallbackDone = "js.callbackDone";  // C++ -> page
     static constexpr std::string_view ReleaseCallback = "js.release";    // C++ -> page
 

@@ -125,6 +125,16 @@ Task<boost::json::value> JSRuntimeBase::InvokeCallbackAsync(std::uint64_t callba
     return target->InvokeAsync(method, arguments);
 }
 
+Task<boost::json::value> JSRuntimeBase::InvokeCallbacksAsync(std::uint64_t callbackId,
+                                                             std::vector<CallbackCall> calls) {
+    // The runtime stays while a call waits (the page may go meanwhile).
+    const auto self = shared_from_this();
+    boost::json::value result = nullptr;
+    for (const auto& call : calls)
+        result = co_await InvokeCallbackAsync(callbackId, call.Method, call.Arguments);
+    co_return result;
+}
+
 Task<> JSRuntimeBase::DisposeObjectAsync(std::uint64_t objectId) {
     return OnObjectDisposedAsync(objectId);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "components/interop/IJSRuntime.h"
 #include "runtime/tasks/TaskCompletionSource.h"
@@ -31,6 +32,17 @@ public:
     Runtime::Task<boost::json::value> InvokeCallbackAsync(std::uint64_t callbackId,
                                                           const std::string& method,
                                                           const boost::json::array& arguments);
+
+    // One method call of a callback reference among several the page sent together.
+    struct CallbackCall {
+        std::string Method;
+        boost::json::array Arguments;
+    };
+    // Runs the calls one after another, each as InvokeCallbackAsync does and each awaited before
+    // the next, and stops at the first that fails (its failure ends the task). Gives the last
+    // call's result, null when there is none.
+    Runtime::Task<boost::json::value> InvokeCallbacksAsync(std::uint64_t callbackId,
+                                                           std::vector<CallbackCall> calls);
 
     std::size_t PendingCallCount() const;
     bool IsCallbackTracked(std::uint64_t callbackId) const;

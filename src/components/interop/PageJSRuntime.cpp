@@ -3,6 +3,8 @@
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <optional>
+
 #include "components/Renderer.h"
 #include "components/interop/InteropProtocol.h"
 #include "components/interop/JSDisconnectedException.h"
@@ -50,6 +52,11 @@ void PageJSRuntime::Attach(Renderer& renderer) {
                                     [this, alive](const PageMessage& message) {
                                         auto living = alive.lock();
                                         if (living && *living) HandleCallback(message);
+                                    });
+    renderer.RegisterMessageHandler(std::string(InteropProtocol::InvokeCallbacks),
+                                    [this, alive](const PageMessage& message) {
+                                        auto living = alive.lock();
+                                        if (living && *living) HandleCallbacks(message);
                                     });
     renderer_.store(&renderer);
 }
@@ -116,6 +123,44 @@ void PageJSRuntime::HandleCallback(const PageMessage& message) {
                                   arguments->get_array())
             : Runtime::FromException<boost::json::value>(std::make_exception_ptr(
                   std::invalid_argument("A callback call needs a method name and arguments")));
+    ReplyWhenDone(id, std::move(result));
+}
+
+// {k, id, c, l: [[method, [arguments]], ...]}: the calls run in order, as one callback call.
+void PageJSRuntime::HandleCallbacks(const PageMessage& message) {
+    const auto& json = message.Json();
+    const std::uint64_t id = ReadId(json, "id");
+    if (!message.IsComplete()) {
+        ReplyWhenDone(id, Runtime::FromException<boost::json::value>(UnreadableFailure(message)));
+        return;
+    }
+    std::vector<CallbackCall> calls;
+    const auto* list = json.if_contains("l");
+    bool readable = list != nullptr && list->is_array();
+    for (std::size_t i = 0; readable && i < list->get_array().size(); ++i) {
+        const auto& entry = list->get_array()[i];
+        readable = entry.is_array() && entry.get_array().size() == 2 &&
+                   entry.get_array()[0].is_string() && entry.get_array()[1].is_array();
+        if (readable)
+            calls.push_back(
+                {std::string(entry.get_array()[0].get_string()), entry.get_array()[1].get_array()});
+    }
+    if (!readable) {
+        ReplyWhenDone(
+            id, Runtime::FromException<boost::json::value>(std::make_exception_ptr(
+                    std::invalid_argument("Callback calls need method names and arguments"))));
+        return;
+    }
+    // What the calls ask to render, they render together: one render of each component and one
+    // batch for all the calls that complete at once (an answer's deltas, for one).
+    std::optional<Renderer::BatchScope> together;
+    if (Renderer* renderer = renderer_.load()) together.emplace(*renderer);
+    auto result = InvokeCallbacksAsync(ReadId(json, "c"), std::move(calls));
+    together.reset();
+    ReplyWhenDone(id, std::move(result));
+}
+
+void PageJSRuntime::ReplyWhenDone(std::uint64_t id, Runtime::Task<boost::json::value> result) {
     std::weak_ptr<bool> alive = alive_;
     result.OnCompleted([this, alive, id, result] {
         auto living = alive.lock();

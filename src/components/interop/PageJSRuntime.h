@@ -41,6 +41,9 @@ private:
     bool Send(std::string message);
     void HandleCallDone(const PageMessage& message);
     void HandleCallback(const PageMessage& message);
+    void HandleCallbacks(const PageMessage& message);
+    // Answers the page's callback call `id` once `result` is done.
+    void ReplyWhenDone(std::uint64_t id, Runtime::Task<boost::json::value> result);
 
     std::shared_ptr<BinaryDataRegistry> binaryData_;
     std::atomic<Renderer*> renderer_{nullptr};

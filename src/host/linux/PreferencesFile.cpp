@@ -59,7 +59,11 @@ std::optional<std::string> PreferencesFile::Get(const std::string& key) {
 
 void PreferencesFile::Set(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
-    Values changed = Loaded();
+    Values& loaded = Loaded();
+    // The value it holds already: no write (each one flushes the disk twice).
+    if (const auto found = loaded.find(key); found != loaded.end() && found->second == value)
+        return;
+    Values changed = loaded;
     changed[key] = value;
     Save(changed);
 }

@@ -68,14 +68,19 @@ void SyncFolder(const std::filesystem::path& folder) {
     close(descriptor);
 }
 
-void WriteBytes(const std::filesystem::path& file, const char* data, std::size_t size) {
+template <class Fill>
+void WriteWith(const std::filesystem::path& file, const Fill& fill) {
     const std::filesystem::path folder =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     XdgFolders::EnsurePrivateFolder(folder);
     TemporaryFile temporary(file);
-    temporary.WriteAll(data, size);
+    fill(temporary);
     temporary.CommitAs(file);
     SyncFolder(folder);
+}
+
+void WriteBytes(const std::filesystem::path& file, const char* data, std::size_t size) {
+    WriteWith(file, [&](TemporaryFile& temporary) { temporary.WriteAll(data, size); });
 }
 
 }  // namespace
@@ -87,6 +92,15 @@ void AtomicFileWriter::Write(const std::filesystem::path& file, std::string_view
 void AtomicFileWriter::Write(const std::filesystem::path& file,
                              std::span<const std::uint8_t> contents) {
     WriteBytes(file, reinterpret_cast<const char*>(contents.data()), contents.size());
+}
+
+void AtomicFileWriter::Write(const std::filesystem::path& file,
+                             const std::function<void(const PieceWriter& write)>& produce) {
+    WriteWith(file, [&](TemporaryFile& temporary) {
+        produce([&](std::span<const std::uint8_t> piece) {
+            temporary.WriteAll(reinterpret_cast<const char*>(piece.data()), piece.size());
+        });
+    });
 }
 
 }  // namespace Velmora::Runtime

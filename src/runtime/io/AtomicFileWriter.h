@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,13 @@ class AtomicFileWriter {
 public:
     static void Write(const std::filesystem::path& file, std::string_view contents);
     static void Write(const std::filesystem::path& file, std::span<const std::uint8_t> contents);
+
+    // Appends a piece of the new contents; valid only during the producer's call.
+    using PieceWriter = std::function<void(std::span<const std::uint8_t> piece)>;
+    // As Write, with contents that `produce` hands to the writer it is given, piece by piece, so
+    // that they never need to be in memory whole. What `produce` throws leaves the old file.
+    static void Write(const std::filesystem::path& file,
+                      const std::function<void(const PieceWriter& write)>& produce);
 };
 
 }  // namespace Velmora::Runtime

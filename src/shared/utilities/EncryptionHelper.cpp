@@ -110,14 +110,15 @@ private:
     unsigned char bytes_[StagingSize];
 };
 
-// Runs the whole input through an initialised context and appends the output, padding included,
-// to `out` (which has room reserved for the input plus one block).
-template <class UpdateFn, class FinalFn>
-void TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, Bytes& out,
-                  UpdateFn update, FinalFn final, const char* what) {
+// Runs the whole input through an initialised context and hands the output, padding included,
+// to `sink` piece by piece from the staging buffer.
+template <class UpdateFn, class FinalFn, class Sink>
+void TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, UpdateFn update,
+                  FinalFn final, const char* what, const Sink& sink) {
     Staging staging;
-    const auto append = [&](int produced) {
-        out.insert(out.end(), staging.Data(), staging.Data() + produced);
+    const auto hand = [&](int produced) {
+        if (produced > 0)
+            sink(std::span<const std::uint8_t>(staging.Data(), static_cast<std::size_t>(produced)));
     };
     for (std::size_t offset = 0; offset < input.size();) {
         const std::size_t piece = std::min(Staging::PieceSize, input.size() - offset);
@@ -126,12 +127,21 @@ void TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, 
                    static_cast<int>(piece)) != 1) {
             ThrowOpenSslError(what);
         }
-        append(produced);
+        hand(produced);
         offset += piece;
     }
     int produced = 0;
     if (final(context, staging.Data(), &produced) != 1) ThrowOpenSslError(what);
-    append(produced);
+    hand(produced);
+}
+
+// TransformAll appending to `out` (which has room reserved for the input plus one block).
+template <class UpdateFn, class FinalFn>
+void TransformAll(EVP_CIPHER_CTX* context, std::span<const std::uint8_t> input, Bytes& out,
+                  UpdateFn update, FinalFn final, const char* what) {
+    TransformAll(context, input, update, final, what, [&](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+    });
 }
 
 // The length of the PKCS#7 padding that ends `plain` (whole blocks); throws when it is not
@@ -187,22 +197,27 @@ std::string EncryptionHelper::GenerateKey() {
 
 EncryptionHelper::Bytes EncryptionHelper::Encrypt(std::span<const std::uint8_t> data,
                                                   std::string_view key) {
+    Bytes blob = ReserveOutput(BlobSize(data.size()));
+    EncryptTo(data, key, [&](std::span<const std::uint8_t> piece) {
+        blob.insert(blob.end(), piece.begin(), piece.end());
+    });
+    return blob;
+}
+
+void EncryptionHelper::EncryptTo(std::span<const std::uint8_t> data, std::string_view key,
+                                 const BlobSink& sink) {
     const KeyBytes keyBytes(key);
     const EVP_CIPHER* cipher = keyBytes.Cipher();
 
     unsigned char iv[BlockSizeBytes];
     if (RAND_bytes(iv, BlockSizeBytes) != 1) ThrowOpenSslError("Cannot generate a random IV");
-    Bytes blob =
-        ReserveOutput(BlockSizeBytes + (data.size() / BlockSizeBytes + 1) * BlockSizeBytes);
-    blob.insert(blob.end(), iv, iv + BlockSizeBytes);
-
     CipherContext context = NewCipherContext();
     if (EVP_EncryptInit_ex(context.get(), cipher, nullptr, keyBytes.Data(), iv) != 1) {
         ThrowOpenSslError("Cannot initialise encryption");
     }
-    TransformAll(context.get(), data, blob, EVP_EncryptUpdate, EVP_EncryptFinal_ex,
-                 "Encryption failed");
-    return blob;
+    sink(std::span<const std::uint8_t>(iv, BlockSizeBytes));
+    TransformAll(context.get(), data, EVP_EncryptUpdate, EVP_EncryptFinal_ex, "Encryption failed",
+                 sink);
 }
 
 EncryptionHelper::Bytes EncryptionHelper::Decrypt(std::span<const std::uint8_t> blob,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,8 +27,21 @@ public:
     static constexpr std::size_t KeySizeBytes = 32;
     static constexpr std::size_t BlockSizeBytes = 16;
 
+    // Receives a blob's bytes in order, a piece at a time; a piece is valid only during the call.
+    using BlobSink = std::function<void(std::span<const std::uint8_t> piece)>;
+
     static std::string GenerateKey();
     static Bytes Encrypt(std::span<const std::uint8_t> data, std::string_view key);
+    // The blob Encrypt makes, handed to `sink` in pieces as the cipher produces them (the IV
+    // first), so that it can be written out without a buffer as large as the data: the cipher
+    // writes into a buffer that stays in the core's cache. Throws as Encrypt does; what `sink`
+    // throws ends the encryption.
+    static void EncryptTo(std::span<const std::uint8_t> data, std::string_view key,
+                          const BlobSink& sink);
+    // The size of the blob of `plainSize` bytes.
+    static constexpr std::size_t BlobSize(std::size_t plainSize) {
+        return BlockSizeBytes + (plainSize / BlockSizeBytes + 1) * BlockSizeBytes;
+    }
     static Bytes Decrypt(std::span<const std::uint8_t> blob, std::string_view key);
     // Decrypts a blob that the caller has split into its IV and its ciphertext, in the
     // ciphertext's own buffer, which is returned holding the plain text. For callers that read

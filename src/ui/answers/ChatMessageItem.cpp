@@ -120,7 +120,19 @@ void ChatMessageItem::OnParametersSet() {
     // A different message object (a new answer drawn by this item) is registered at once, so its
     // deltas reach the item even before the list renders again.
     if (Message.get() != registeredFor_) RegisterFor(Message);
-    if (!InProgress && !citations_ && IsAnswerWithText()) ParseCitations(*Message->Text);
+    // The list renders every item whenever the chat renders. A finished message the item drew
+    // last time has the same text and citations as then, and the item's own changes (its mode,
+    // its sources, the culture) render it themselves: that render, and parsing the citations of
+    // a text without any again, are skipped, so the chat's renders cost the same whatever the
+    // length of the conversation.
+    const bool unchanged = !InProgress && !drawnInProgress_ && Message.get() == drawnMessage_;
+    skipParametersRender_ = unchanged;
+    if (!InProgress && !citations_ && IsAnswerWithText() && !unchanged)
+        ParseCitations(*Message->Text);
+}
+
+bool ChatMessageItem::ShouldRender() {
+    return !std::exchange(skipParametersRender_, false);
 }
 
 void ChatMessageItem::Dispose() {
@@ -128,6 +140,9 @@ void ChatMessageItem::Dispose() {
 }
 
 void ChatMessageItem::BuildRenderTree(RenderTreeBuilder& b) {
+    skipParametersRender_ = false;
+    drawnMessage_ = Message.get();
+    drawnInProgress_ = InProgress;
     b.Element("div", {{"data-scope", "chat-message-item"}, {"class", "chat-message"}}, [&] {
         if (Message->Role == MessageRole::RefinementAction)
             RenderRefinement(b);

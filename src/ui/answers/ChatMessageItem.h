@@ -67,6 +67,7 @@ public:
 protected:
     void OnInitialized() override;
     void OnParametersSet() override;
+    bool ShouldRender() override;
     void BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) override;
     void Dispose() override;
 
@@ -87,6 +88,10 @@ private:
     int answerMode_ = 0;
     bool sourcesExpanded_ = false;
     const MessageDTO* registeredFor_ = nullptr;
+    // What the last render drew, and whether the parent's render of the same is skipped.
+    const MessageDTO* drawnMessage_ = nullptr;
+    bool drawnInProgress_ = false;
+    bool skipParametersRender_ = false;
     StreamingAnswerText streaming_{std::string(Velmora::Names::AnswerMarkdown::StreamingMarker)};
     Runtime::EventSubscription cultureChanged_;
 };

@@ -6,10 +6,12 @@
 #include <set>
 
 #include "runtime/text/Regex.h"
+#include "runtime/text/RegexMatchTimeoutException.h"
 #include "runtime/text/TextCompare.h"
 #include "runtime/text/TextTrim.h"
 #include "ui/answers/CitationHelper.h"
 #include "ui/answers/CitationTagFormat.h"
+#include "ui/answers/PatternLimits.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 
@@ -36,8 +38,20 @@ constexpr std::string_view QuoteAfter = "\"";
 const Regex& CitationPattern() {
     static const Regex pattern(CitationTagFormat::CitationPattern,
                                RegexOptions::IgnoreCase | RegexOptions::Compiled |
-                                   RegexOptions::DotAll | RegexOptions::Extended);
+                                   RegexOptions::DotAll | RegexOptions::Extended,
+                               PatternLimits::ServerText);
     return pattern;
+}
+
+// The part of a canonical text where citations can be: up to its last closing tag (the
+// canonical form writes every closing the pattern could match exactly so). An opening after it
+// has no passage that ends; searching for one would read to the end of the text from each such
+// opening, so a text of many unclosed openings would cost the square of its length.
+std::string_view SearchedPart(std::string_view canonical) {
+    const auto last = canonical.rfind(CitationTagFormat::ClosingTag);
+    return last == std::string_view::npos
+               ? std::string_view()
+               : canonical.substr(0, last + CitationTagFormat::ClosingTag.size());
 }
 
 std::string ReadTitle(const RegexMatch& match) {
@@ -94,9 +108,15 @@ std::string CitationList::NumberPrefix(std::optional<int> number) {
 
 CitationList::Entries CitationList::Parse(const std::string& text) {
     const std::string canonical = CitationHelper::FixCitationTags(text);
+    std::vector<RegexMatch> matches;
+    try {
+        matches = CitationPattern().Matches(SearchedPart(canonical));
+    } catch (const Runtime::RegexMatchTimeoutException&) {
+        return std::nullopt;  // the answer shows as it stands, without a source list
+    }
     std::set<std::string> seen;
     std::vector<CitationEntry> entries;
-    for (const RegexMatch& match : CitationPattern().Matches(canonical)) {
+    for (const RegexMatch& match : matches) {
         const std::string title = ReadTitle(match);
         const auto resourceId = ParseInt(match.Group("resource").Value);
         const auto pageNumber = ParseInt(match.Group("page").Value);
@@ -112,13 +132,20 @@ std::string CitationList::PrepareContent(const std::string& text, const Entries&
                                          const Velmora::Components::IStringLocalizer<void>& loc) {
     std::map<std::string, int> numbers;
     int next = 1;
-    std::string result = CitationPattern().Replace(
-        CitationHelper::FixCitationTags(text), [&](const RegexMatch& match) {
+    const std::string canonical = CitationHelper::FixCitationTags(text);
+    const std::string_view searched = SearchedPart(canonical);
+    std::string result;
+    try {
+        result = CitationPattern().Replace(searched, [&](const RegexMatch& match) {
             auto [position, added] = numbers.try_emplace(SourceKey(match), next);
             if (added) ++next;
             return match.Group("quote").Value + std::string(MarkOpen) +
                    std::to_string(position->second) + std::string(MarkClose);
         });
+    } catch (const Runtime::RegexMatchTimeoutException&) {
+        return text;  // the text as it stands
+    }
+    result.append(canonical, searched.size());
     if (!citations || citations->empty()) return result;
 
     result += std::string(SourcesLead) + loc[SourcesHeadingKey] + std::string(LineEnd);

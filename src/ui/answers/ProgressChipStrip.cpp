@@ -153,7 +153,10 @@ std::vector<ProgressChipStrip::ProgressPhase> ProgressChipStrip::DeduplicateByLa
 
 void ProgressChipStrip::BuildRenderTree(Velmora::Components::RenderTreeBuilder& b) {
     if (!Phases || Phases->empty()) return;
-    const std::vector<ProgressPhase> list = ShowAll ? DeduplicateByLabel(*Phases) : *Phases;
+    // The live list is read where it lies; only a finished answer's is folded into a copy.
+    std::vector<ProgressPhase> folded;
+    if (ShowAll) folded = DeduplicateByLabel(*Phases);
+    const std::vector<ProgressPhase>& list = ShowAll ? folded : *Phases;
     const std::size_t shownCount = ShowAll ? list.size() : std::min(LatestShown, list.size());
     const std::size_t hidden = list.size() - shownCount;
 

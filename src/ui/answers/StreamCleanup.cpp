@@ -3,6 +3,8 @@
 #include <array>
 
 #include "runtime/text/Regex.h"
+#include "runtime/text/RegexMatchTimeoutException.h"
+#include "ui/answers/PatternLimits.h"
 
 namespace Velmora::UI::Shared::Components::Chat {
 
@@ -18,13 +20,14 @@ const std::array<Regex, 4>& Passes() {
     static const std::array<Regex, 4> passes{
         // 1: a citation opened but not yet closed.
         Regex(R"(<(citation|cite|ref|reference|source)\b[^>]*>(?:(?!</\1\s*>).)*\z)",
-              CleanupOptions),
+              CleanupOptions, PatternLimits::ServerText),
         // 2: a tag whose '>' has not arrived.
-        Regex(R"(<[a-z/][^<>]*\z)", CleanupOptions),
+        Regex(R"(<[a-z/][^<>]*\z)", CleanupOptions, PatternLimits::ServerText),
         // 3: a workflow block whose closing fence has not arrived.
-        Regex(R"((?:^|(?<=\n))```workflow(?:(?!\n```).)*\z)", CleanupOptions),
+        Regex(R"((?:^|(?<=\n))```workflow(?:(?!\n```).)*\z)", CleanupOptions,
+              PatternLimits::ServerText),
         // 4: a drug mention opened but not yet closed.
-        Regex(R"(<drug\b[^>]*>(?:(?!</drug\s*>).)*\z)", CleanupOptions),
+        Regex(R"(<drug\b[^>]*>(?:(?!</drug\s*>).)*\z)", CleanupOptions, PatternLimits::ServerText),
     };
     return passes;
 }
@@ -33,10 +36,14 @@ const std::array<Regex, 4>& Passes() {
 
 std::size_t StreamCleanup::CleanLength(std::string_view text, std::size_t searchFrom) {
     std::size_t length = text.size();
-    for (const Regex& pass : Passes()) {
-        if (searchFrom > length) break;
-        const auto match = pass.Match(text.substr(0, length), searchFrom);
-        if (match.Success()) length = match.Index();
+    try {
+        for (const Regex& pass : Passes()) {
+            if (searchFrom > length) break;
+            const auto match = pass.Match(text.substr(0, length), searchFrom);
+            if (match.Success()) length = match.Index();
+        }
+    } catch (const Runtime::RegexMatchTimeoutException&) {
+        return text.size();
     }
     return length;
 }
@@ -47,10 +54,15 @@ std::string StreamCleanup::Clean(std::string_view text) {
 
 std::string StreamCleanup::StripFigureTags(std::string_view text) {
     if (text.empty()) return std::string(text);
-    static const Regex figure(R"(<figure-ref\b[^>]*>)", RegexOptions::IgnoreCase |
-                                                            RegexOptions::Compiled |
-                                                            RegexOptions::DotAll);
-    return figure.Replace(text, "");
+    static const Regex figure(
+        R"(<figure-ref\b[^>]*>)",
+        RegexOptions::IgnoreCase | RegexOptions::Compiled | RegexOptions::DotAll,
+        PatternLimits::ServerText);
+    try {
+        return figure.Replace(text, "");
+    } catch (const Runtime::RegexMatchTimeoutException&) {
+        return std::string(text);
+    }
 }
 
 bool StreamCleanup::IsCleanedElementName(std::string_view name) {

@@ -33,6 +33,7 @@ constexpr std::string_view AnswerCharacter = "答";
 
 constexpr std::string_view EmphasisDelimiter = "**";
 constexpr std::string_view TidyReplacement = "\n\n";
+// The work limit of each pattern's match; a parse that reaches it yields no cards.
 constexpr std::chrono::milliseconds MarkerTimeout{1000};
 
 // Separators after a label and its number: colon (also full-width), full stop, closing
@@ -106,13 +107,13 @@ const Regex& MarkerPattern() {
 const Regex& StripPattern() {
     static const Regex pattern(
         "\\A[:：]++|\\n[ \\t]*+(?:(?:[-*_][ \\t]*+){3,}+|#{1,6}+|[-+>])[ \\t]*+\\z",
-        RegexOptions::Compiled);
+        RegexOptions::Compiled, MarkerTimeout);
     return pattern;
 }
 
 // Runs of blank lines shrink to one blank line.
 const Regex& TidyPattern() {
-    static const Regex pattern("\\n(?:[ \\t]*+\\n){2,}+", RegexOptions::Compiled);
+    static const Regex pattern("\\n(?:[ \\t]*+\\n){2,}+", RegexOptions::Compiled, MarkerTimeout);
     return pattern;
 }
 
@@ -227,9 +228,21 @@ std::vector<StudyCardParser::StudyCard> StudyCardParser::Parse(std::string_view 
         endBytes.push_back(cursor.ByteOf(marker.End));
     }
     const std::string_view all(normalised);
-    auto slice = [&](std::size_t from, std::size_t to) { return all.substr(from, to - from); };
 
     std::vector<StudyCard> cards;
+    try {
+        BuildCards(markers, startBytes, endBytes, all, cards);
+    } catch (const Runtime::RegexMatchTimeoutException&) {
+        return {};  // the text shows as it stands, without cards
+    }
+    return cards;
+}
+
+void StudyCardParser::BuildCards(const std::vector<Marker>& markers,
+                                 const std::vector<std::size_t>& startBytes,
+                                 const std::vector<std::size_t>& endBytes, std::string_view all,
+                                 std::vector<StudyCard>& cards) {
+    auto slice = [&](std::size_t from, std::size_t to) { return all.substr(from, to - from); };
     for (std::size_t i = 0; i < markers.size();) {
         if (markers[i].Kind != MarkerKind::Question || i + 1 >= markers.size() ||
             markers[i + 1].Kind != MarkerKind::Answer) {
@@ -246,7 +259,6 @@ std::vector<StudyCardParser::StudyCard> StudyCardParser::Parse(std::string_view 
         cards.push_back({std::move(question), std::move(answer)});
         i += 2;
     }
-    return cards;
 }
 
 std::vector<StudyCardParser::Marker> StudyCardParser::CollectMarkers(const std::string& text) {

@@ -43,6 +43,10 @@ public:
 
 private:
     static std::vector<Marker> CollectMarkers(const std::string& text);
+    static void BuildCards(const std::vector<Marker>& markers,
+                           const std::vector<std::size_t>& startBytes,
+                           const std::vector<std::size_t>& endBytes, std::string_view all,
+                           std::vector<StudyCard>& cards);
     static MarkerKind Classify(std::string_view label);
     static std::string CleanSegment(std::string_view segment);
     static int CountOccurrences(std::string_view text, std::string_view needle);

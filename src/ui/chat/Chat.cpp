@@ -123,7 +123,7 @@ Runtime::Task<> Chat::AddUserMessageAsync(MessagePtr message) {
     answerAnnouncement_ = kAnswerStartedKey;
     DataTransfer->RaiseChatStreamStarted();
     inProgressMessage_ = std::make_shared<MessageDTO>(MessageRole::Assistant, "");
-    inProgressPhases_ = std::make_shared<const std::vector<ProgressPhase>>();
+    inProgressPhases_ = std::make_shared<std::vector<ProgressPhase>>();
     currentStreamId_ = Runtime::Guid::NewGuid();
     const std::string streamId = currentStreamId_.ToString();
     co_await RenderAsync();
@@ -168,11 +168,14 @@ Runtime::Task<> Chat::OnStreamUpdate(std::string itemJson, std::string streamId)
                 }
             }
             break;
-        case MessageType::Delta:
-            inProgressMessage_->Text =
-                inProgressMessage_->Text.value_or("") + item->Text.value_or("");
+        case MessageType::Delta: {
+            // Appended in place: a delta costs its own length, not the answer's.
+            auto& text = inProgressMessage_->Text;
+            if (!text) text.emplace();
+            if (item->Text) text->append(*item->Text);
             ChatMessageItem::NotifyChanged(*inProgressMessage_);
             break;
+        }
         default:
             conversation_->push_back(item);
             DataTransfer->Messages = conversation_;
@@ -191,12 +194,12 @@ bool Chat::TryHandleProgressEvent(const std::string& text) {
         value != nullptr && !value->is_null()) {
         payload = *value;
     }
-    // A new list each time, so the chip strip sees its parameter change.
-    auto phases = inProgressPhases_
-                      ? std::make_shared<std::vector<ProgressPhase>>(*inProgressPhases_)
-                      : std::make_shared<std::vector<ProgressPhase>>();
-    phases->push_back({std::string(*phase), std::move(payload)});
-    inProgressPhases_ = std::move(phases);
+    // The list grows in place (the strip renders again with the chat); past its cap the
+    // earliest phase goes, so the live strip still shows the latest.
+    if (!inProgressPhases_) inProgressPhases_ = std::make_shared<std::vector<ProgressPhase>>();
+    if (inProgressPhases_->size() >= MaxPhases)
+        inProgressPhases_->erase(inProgressPhases_->begin());
+    inProgressPhases_->push_back({std::string(*phase), std::move(payload)});
     return true;
 }
 
@@ -258,7 +261,8 @@ Runtime::Task<> Chat::OnStreamFailed(std::string streamId, std::optional<std::st
     if (IsDisposed() || !IsCurrentStream(streamId) || !inProgressMessage_) co_return;
     Logger->LogWarning("The answer stream failed: {Reason}", reason.value_or("unknown"));
     FileAnswerInProgress(true);
-    streamNotice_ = Text("Chat.StreamInterrupted");
+    streamNotice_ = Text(reason == Names::AnswerStream::TooLongReason ? "Chat.AnswerTooLong"
+                                                                      : "Chat.StreamInterrupted");
     EndStream();
     co_await RenderAsync();
 }
@@ -384,7 +388,7 @@ Runtime::Task<> Chat::ShowWelcomeAsync() {
 
 Runtime::Task<> Chat::LoadThreadAsync(int threadId) {
     CancelCurrentResponse();
-    conversation_->clear();
+    ClearConversation();
     if (chatSuggestions_) chatSuggestions_->Clear();
     const auto placeholder = std::make_shared<MessageDTO>(MessageRole::Placeholder, "");
     inProgressMessage_ = placeholder;
@@ -405,13 +409,21 @@ Runtime::Task<> Chat::LoadThreadAsync(int threadId) {
     co_await ScrollChatToBottomAsync();
 }
 
+// Empties the conversation; the memory its messages held goes back to the system once the page
+// and the components have let them go.
+void Chat::ClearConversation() {
+    if (conversation_->empty()) return;
+    conversation_->clear();
+    MemoryRelease->ReleaseUnusedMemory();
+}
+
 Runtime::Task<> Chat::LoadThreadFromHistoryAsync(ThreadHistoryDTO thread) {
     return LoadThreadAsync(thread.ThreadId);
 }
 
 Runtime::Task<> Chat::ResetConversationAsync() {
     CancelCurrentResponse();
-    conversation_->clear();
+    ClearConversation();
     streamNotice_.reset();
     if (chatSuggestions_) chatSuggestions_->Clear();
     if (chatInput_) chatInput_->Clear();

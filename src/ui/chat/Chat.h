@@ -22,6 +22,7 @@
 #include "shared/services/ApiClientNames.h"
 #include "shared/services/AuthService.h"
 #include "shared/services/IApiUrlBuilder.h"
+#include "shared/services/IMemoryRelease.h"
 #include "ui/chat/ChatComponents.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/ChatMessageList.h"
@@ -47,6 +48,8 @@ public:
     static constexpr std::string_view AuthClientName =
         Velmora::Shared::Services::ApiClientNames::Authenticated;
     static constexpr int HistoryPageSize = 20;
+    // The progress phases an answer keeps; the earliest go first.
+    static constexpr std::size_t MaxPhases = 100;
 
     // Parameters.
     std::shared_ptr<MessageList> Messages;
@@ -67,6 +70,7 @@ public:
     Velmora::Components::Inject<Runtime::ILogger<Chat>> Logger{this};
     Velmora::Components::Inject<Velmora::Components::IJSRuntime> JS{this};
     Velmora::Components::Inject<Runtime::IHttpClientFactory> HttpClientFactory{this};
+    Velmora::Components::Inject<Velmora::Shared::Services::IMemoryRelease> MemoryRelease{this};
 
     static void DescribeInvokables(Velmora::Components::InvokableMethods<Chat>& methods);
 
@@ -119,6 +123,7 @@ private:
     Runtime::Task<PaginatedThreadHistory> GetPageAsync(std::string uri);
     Runtime::Task<> RunFirstRenderSequenceAsync();
     void FileAnswerInProgress(bool keepPhases);
+    void ClearConversation();
     void EndStream();
     bool TryHandleProgressEvent(const std::string& text);
     bool TryHandleFinalText(const std::string& text);
@@ -130,7 +135,7 @@ private:
     // Conversation state.
     std::shared_ptr<MessageList> conversation_ = std::make_shared<MessageList>();
     MessagePtr inProgressMessage_;
-    std::shared_ptr<const std::vector<ProgressPhase>> inProgressPhases_;
+    std::shared_ptr<std::vector<ProgressPhase>> inProgressPhases_;
     Runtime::Guid currentStreamId_{};
     std::optional<std::string> streamNotice_;
     // The resource key of what the answer's live region says: the start of an answer while it

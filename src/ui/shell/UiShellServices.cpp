@@ -1,6 +1,7 @@
 #include "ui/shell/UiShellServices.h"
 
 #include "components/localization/LocalizationServices.h"
+#include "shared/services/IMemoryRelease.h"
 #include "ui/shell/localization/SharedResource.h"
 #include "ui/shell/localization/SupportedCultures.h"
 #include "ui/shell/localization/UiTexts.h"
@@ -22,6 +23,9 @@ void UiShellServices::Add(Runtime::ServiceCollection& services,
             provider.GetRequiredService<Velmora::Shared::Services::IAppStorage>());
     });
     services.AddScoped<Services::DataTransferService>();
+    // The host that has a page to free memory in registers its own.
+    services.AddSingleton<Velmora::Shared::Services::IMemoryRelease>(
+        std::make_shared<Velmora::Shared::Services::NoMemoryRelease>());
     services.AddScoped<Services::PageStorageOwner>([](Runtime::ServiceProvider& provider) {
         return std::make_shared<Services::PageStorageOwner>(
             provider.GetRequiredService<Components::IJSRuntime>());

@@ -314,6 +314,81 @@ TEST_F(PageRuntimeTest, PageCallsCallbacksAndGetsTheOutcome) {
               R"({"k":"js.release","c":)" + std::to_string(id) + "}");
 }
 
+// Calls sent together run in order, each awaited before the next, and the first failure ends
+// them: what came after it never runs.
+TEST_F(PageRuntimeTest, CallsSentTogetherRunInOrderUntilOneFails) {
+    auto listener = std::make_shared<Listener>();
+    auto reference = CallbackReference<Listener>::Create(listener);
+    reply_ = [](boost::json::object& call) {
+        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
+               R"(,"ok":true})";
+    };
+    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
+    const std::string c = std::to_string(
+        received_.back().at("a").as_array()[0].as_object().at("__callback").to_number<int>());
+
+    page_.Page().SendToRenderer(
+        R"({"k":"js.callbacks","id":7,"c":)" + c +
+        R"(,"l":[["Update",["a",1]],["Later",["b"]],["Update",["c",null]]]})");
+    page_.RunUntilIdle();
+    EXPECT_EQ(listener->updates, std::vector<std::string>{"a/1"});
+    listener->gate.SetResult();
+    page_.RunUntilIdle();
+    EXPECT_EQ(listener->updates, (std::vector<std::string>{"a/1", "later b", "c/none"}));
+    EXPECT_EQ(boost::json::serialize(received_.back()),
+              R"({"k":"js.callbackDone","id":7,"ok":true,"v":null})");
+
+    page_.Page().SendToRenderer(R"({"k":"js.callbacks","id":8,"c":)" + c +
+                                R"(,"l":[["Update",["d",2]],["Explode",[]],["Update",["e",3]]]})");
+    page_.Page().SendToRenderer(R"({"k":"js.callbacks","id":9,"c":)" + c + R"(,"l":[["Update"]]})");
+    page_.RunUntilIdle();
+    EXPECT_EQ(listener->updates, (std::vector<std::string>{"a/1", "later b", "c/none", "d/2"}));
+    EXPECT_EQ(boost::json::serialize(received_[received_.size() - 2]),
+              R"({"k":"js.callbackDone","id":8,"ok":false,"e":"listener failed"})");
+    EXPECT_EQ(received_.back().at("id"), 9);
+    EXPECT_EQ(received_.back().at("ok"), false);
+}
+
+// A component the page calls back, which renders again after every call.
+class Tally : public ComponentBase {
+public:
+    static void DescribeInvokables(InvokableMethods<Tally>& methods) {
+        methods.Add("Add", &Tally::Add);
+    }
+    void Add(int amount) {
+        total_ += amount;
+        StateHasChanged();
+    }
+
+protected:
+    void BuildRenderTree(RenderTreeBuilder& b) override {
+        b.Element("p", {{"class", "tally"}}, std::to_string(total_));
+    }
+
+private:
+    int total_ = 0;
+};
+
+// The renders the calls of one message ask for happen together: once, in one batch.
+TEST_F(PageRuntimeTest, CallsSentTogetherRenderOnce) {
+    auto tally = page_.Render<Tally>();
+    auto reference = CallbackReference<Tally>::Create(*tally);
+    reply_ = [](boost::json::object& call) {
+        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
+               R"(,"ok":true})";
+    };
+    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
+    const std::string c = std::to_string(
+        received_.back().at("a").as_array()[0].as_object().at("__callback").to_number<int>());
+    const int rendersBefore = page_.RenderCount(*tally);
+
+    page_.Page().SendToRenderer(R"({"k":"js.callbacks","id":3,"c":)" + c +
+                                R"(,"l":[["Add",[1]],["Add",[2]],["Add",[4]]]})");
+    page_.RunUntilIdle();
+    EXPECT_EQ(page_.RenderCount(*tally), rendersBefore + 1);
+    EXPECT_EQ(page_.Find(".tally").TextContent(), "7");
+}
+
 // [[[1]]] nested `levels` deep.
 std::string NestedArray(int levels) {
     return std::string(static_cast<std::size_t>(levels), '[') + "1" +

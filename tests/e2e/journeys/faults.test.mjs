@@ -586,9 +586,12 @@ describe('the offline document cache', () => {
 
       const disk = await cacheOnDisk();
       const downloaded = await openAfterRestart(mb);
-      await assertConsistent(`after a kill ${point}`);
       if (disk.indexed.length === 1) assert.ok(!downloaded, `after a kill ${point}: the indexed copy is whole and read`);
+      // The restarted client may be writing its own copy (its temporary file lasts as long as
+      // the encryption, which writes the file piece by piece): the folder is judged once that
+      // store has ended, so only what the killed client left behind can fail it.
       await copyKept();
+      await assertConsistent(`after a kill ${point}`);
       await session.quit();
       session = undefined;
     }

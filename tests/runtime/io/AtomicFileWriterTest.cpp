@@ -67,6 +67,26 @@ TEST_F(AtomicFileWriterTest, ReplacesTheContentsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(EntriesIn(root_), 1u);
 }
 
+TEST_F(AtomicFileWriterTest, WritesContentsHandedOverPieceByPieceOrNoneWhenTheProducerFails) {
+    const fs::path file = root_ / "document.bin";
+    AtomicFileWriter::Write(file, [](const AtomicFileWriter::PieceWriter& write) {
+        const std::uint8_t first[] = {'a', 'b'};
+        const std::uint8_t second[] = {'c'};
+        write(first);
+        write(second);
+    });
+    EXPECT_EQ(Read(file), "abc");
+    EXPECT_THROW(AtomicFileWriter::Write(file,
+                                         [](const AtomicFileWriter::PieceWriter& write) {
+                                             const std::uint8_t piece[] = {'x'};
+                                             write(piece);
+                                             throw std::runtime_error("the source failed");
+                                         }),
+                 std::runtime_error);
+    EXPECT_EQ(Read(file), "abc");
+    EXPECT_EQ(EntriesIn(root_), 1u);
+}
+
 TEST_F(AtomicFileWriterTest, AFailedWriteKeepsTheOldFileAndCleansUp) {
     const fs::path file = root_ / "state.json";
     AtomicFileWriter::Write(file, std::string_view("old"));

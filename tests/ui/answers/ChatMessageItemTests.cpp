@@ -177,6 +177,33 @@ TEST_F(ChatMessageItemTest, NotifyChangedRendersOnlyTheItemOfThatMessage) {
     EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "Hello world");
 }
 
+// The chat renders its list, and the list every item, on each progress event, message and
+// filing: a finished item drawn for the same message renders nothing then, while its own
+// changes, a new message and an answer in progress still render it.
+TEST_F(ChatMessageItemTest, AParentRenderOfTheSameFinishedMessageRendersNothing) {
+    auto finished = std::make_shared<MessageDTO>(MessageRole::Assistant, TwoSources);
+    auto item = Show(finished);
+    const int renders = page->RenderCount(*item);
+    page->SetParameters(item, [&](ChatMessageItem& i) { i.Message = finished; });
+    EXPECT_EQ(page->RenderCount(*item), renders);
+
+    (void)item->InvokeAsync([item] { item->SourcesExpandedToggle(); });
+    page->RunUntilIdle();
+    EXPECT_EQ(page->RenderCount(*item), renders + 1);
+    EXPECT_NE(page->TryFind(".answer-sources__list--open"), nullptr);
+
+    auto next = std::make_shared<MessageDTO>(MessageRole::Assistant, "Another answer");
+    page->SetParameters(item, [&](ChatMessageItem& i) { i.Message = next; });
+    EXPECT_EQ(page->RenderCount(*item), renders + 2);
+    EXPECT_EQ(page->Find("velmora-markdown").GetAttribute("text"), "Another answer");
+
+    auto streaming = std::make_shared<MessageDTO>(MessageRole::Assistant, "so far");
+    auto live = Show(streaming, true);
+    const int liveRenders = page->RenderCount(*live);
+    page->SetParameters(live, [&](ChatMessageItem& i) { i.Message = streaming; });
+    EXPECT_EQ(page->RenderCount(*live), liveRenders + 1);
+}
+
 TEST_F(ChatMessageItemTest, ANewMessageObjectIsRegisteredAtOnce) {
     auto first = std::make_shared<MessageDTO>(MessageRole::Assistant, "one");
     auto item = Show(first, true);

@@ -68,9 +68,26 @@ TEST(StreamingAnswerTextTest, EveryDeltaGivesTheSameTextAsCleaningTheWhole) {
                                                 "```",
                                                 "kflow",
                                                 "\t",
-                                                "é"};
+                                                "é",
+                                                "</cite\u00A0>",
+                                                "</SOURCE\u2003>",
+                                                "<citeé>",
+                                                "<cite…>",
+                                                "<é>",
+                                                "< b",
+                                                "<reference x>",
+                                                "</reference>",
+                                                "<refe>",
+                                                "</drug >",
+                                                "<drug\n>",
+                                                "<<ref>",
+                                                "</ſource>",
+                                                "\u212A",
+                                                "\n```workflow",
+                                                "<cite-x>",
+                                                "<cite_x>"};
     std::mt19937 random(20261217);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 400; ++round) {
         std::string text;
         for (int i = 0; i < 40; ++i) text += fragments[random() % fragments.size()];
         StreamingAnswerText streaming;
@@ -95,6 +112,25 @@ TEST(StreamingAnswerTextTest, ReplacedTextStartsOver) {
     EXPECT_NE(streaming.Committed().Storage(), storage);
     EXPECT_EQ(std::string(streaming.Committed().View()) + streaming.Tail(),
               "final <cite t>q</cite>");
+}
+
+// What stays open in these answers (a citation, an unfinished tag, a workflow block, a drug
+// mention, a '<' that begins nothing) leaves a tail no longer than the text after it that the
+// clean-ups keep.
+TEST(StreamingAnswerTextTest, TailStaysShortBehindWhatNeverCloses) {
+    for (const std::string head : {"a <cite t>", "a <b ", "x\n```workflow\n", "<drug n>", "a < b",
+                                   "<é> x", "a <ref> b </cite>"}) {
+        StreamingAnswerText streaming;
+        std::string text = head;
+        for (int i = 0; i < 2000; ++i) {
+            text += i % 40 == 0 ? "\n\n<citation t=\"s\">q</citation>" : " word";
+            streaming.Update(text);
+            ASSERT_LE(streaming.Tail().size(), 64u) << head;
+        }
+        EXPECT_EQ(std::string(streaming.Committed().View()) + streaming.Tail(),
+                  StreamCleanup::Clean(text))
+            << head;
+    }
 }
 
 TEST(StreamingAnswerTextTest, TailStaysShortInALongAnswer) {

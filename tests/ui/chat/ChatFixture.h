@@ -163,6 +163,12 @@ public:
     int Count = 0;
 };
 
+class CountingMemoryRelease : public SharedServices::IMemoryRelease {
+public:
+    void ReleaseUnusedMemory() override { ++Count; }
+    int Count = 0;
+};
+
 class FixedFeatureFlags : public UI::Shared::FeatureFlags::IFeatureFlags {
 public:
     bool AllowAccountCreation() const override { return true; }
@@ -210,6 +216,7 @@ protected:
         services.AddSingleton<Velmora::Components::IJSRuntime>(js);
         services.AddSingleton<UI::Shared::Services::IAuthNavigationService>(navigation);
         services.AddSingleton<UI::Shared::FeatureFlags::IFeatureFlags>(flags);
+        services.AddSingleton<SharedServices::IMemoryRelease>(memoryRelease);
         services.AddSingleton<Runtime::ILoggerFactory>(std::make_shared<Runtime::LoggerFactory>());
         services.AddSingleton<SharedServices::ITokenStorage>(tokens);
         services.AddSingleton<SharedServices::IAuthStateNotifier>(
@@ -357,6 +364,8 @@ protected:
     std::shared_ptr<UI::Shared::Services::IAudioTranscriptionService> transcription;
     std::shared_ptr<SharedServices::IPageMicrophoneGate> microphoneGate;
     std::shared_ptr<FixedFeatureFlags> flags = std::make_shared<FixedFeatureFlags>();
+    std::shared_ptr<CountingMemoryRelease> memoryRelease =
+        std::make_shared<CountingMemoryRelease>();
     std::shared_ptr<HeldAnswer> heldAnswer = std::make_shared<HeldAnswer>();
     std::shared_ptr<InFlightEngagement> engagementTracker;
     std::shared_ptr<Runtime::ServiceProvider> root;

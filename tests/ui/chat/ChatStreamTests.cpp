@@ -151,6 +151,43 @@ TEST_F(ChatStreamTest, AFailedStreamFilesThePartialAnswerWithANoticeAndUnlocksTh
     EXPECT_EQ(page->TryFind(".chat__notice"), nullptr);
 }
 
+TEST_F(ChatStreamTest, AnAnswerTooLongIsKeptWithItsNotice) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "Q");
+    const auto stream = LatestStream();
+    Update(stream, Delta("the first four MiB"));
+    Run(js->InvokeCallbackAsync(stream.second, "OnStreamFailed", stream.first,
+                                std::string(Names::AnswerStream::TooLongReason)));
+    ASSERT_EQ(chat->Conversation().size(), 2u);
+    EXPECT_EQ(chat->Conversation()[1]->Text, "the first four MiB");
+    EXPECT_FALSE(hub->IsChatStreaming);
+    EXPECT_EQ(page->Find(".chat__notice").TextContent(),
+              "The answer was too long and has been cut short.");
+}
+
+// However many progress events arrive, an answer keeps the latest ones up to its cap.
+TEST_F(ChatStreamTest, ProgressPhasesAreCappedKeepingTheLatest) {
+    SignIn();
+    auto chat = RenderChat();
+    Send(chat, "Q");
+    const auto stream = LatestStream();
+    const int events = static_cast<int>(Chat::MaxPhases) + 50;
+    for (int i = 0; i < events; ++i)
+        Update(stream,
+               EventItem(R"({"event":"progress","phase":"step)" + std::to_string(i) + R"("})"));
+    EXPECT_EQ(page->FindAll(".progress-strip__label").size(), 4u);
+    EXPECT_EQ(page->FindAll(".progress-strip__label").back()->TextContent(),
+              "step" + std::to_string(events - 1));
+    Update(stream, Delta("done"));
+    Run(js->InvokeCallbackAsync(stream.second, "OnStreamComplete", 5, nullptr, stream.first));
+    const auto& phases = chat->Conversation().back()->ProgressPhases;
+    ASSERT_TRUE(phases);
+    ASSERT_EQ(phases->size(), Chat::MaxPhases);
+    EXPECT_EQ(phases->front().Phase, "step50");
+    EXPECT_EQ(phases->back().Phase, "step" + std::to_string(events - 1));
+}
+
 // "New chat" while an answer streams abandons it: the page is asked to abort its request, so the
 // send that started it ends and the input takes the next question at once.
 TEST_F(ChatStreamTest, ANewChatAbortsTheAbandonedAnswersRequestAndUnlocksTheInput) {

@@ -49,6 +49,23 @@ TEST_F(ChatThreadTest, LoadsAThreadNullAsEmptyAndKeepsThePlaceholderOnFailure) {
     EXPECT_EQ(chat->InProgressMessage()->Role, MessageRole::Placeholder);
 }
 
+// Leaving a conversation for another thread or a new chat gives its memory back; leaving an
+// empty one has nothing to give.
+TEST_F(ChatThreadTest, LeavingAConversationReleasesItsMemory) {
+    SignIn();
+    auto chat = RenderChat();
+    Load(chat, 3);
+    EXPECT_EQ(memoryRelease->Count, 0);
+    Load(chat, 1);
+    EXPECT_EQ(memoryRelease->Count, 0);
+    Load(chat, 1);
+    EXPECT_EQ(memoryRelease->Count, 1);
+    OnChat(chat, [](Chat& c) { return c.ResetConversationAsync(); });
+    EXPECT_EQ(memoryRelease->Count, 2);
+    OnChat(chat, [](Chat& c) { return c.ResetConversationAsync(); });
+    EXPECT_EQ(memoryRelease->Count, 2);
+}
+
 TEST_F(ChatThreadTest, AQuestionSentDuringAThreadLoadKeepsItsAnswer) {
     SignIn();
     auto chat = RenderChat();

@@ -8,14 +8,28 @@ import { Names } from '../../app/names.js';
 const { startAnswerStream, abortAnswerStream, registerEngagementBridge, unregisterEngagementBridge, registerWorkflowBridge, unregisterWorkflowBridge, engagement, workflow } = Areas.chat;
 const END = JSON.stringify({ StreamEnd: true, ThreadId: 42, MessageId: 9001 });
 
-// A callback reference that records calls; `onCall` may delay or fail them.
+// A callback reference that records calls and the messages that carried them; `onCall` may
+// delay or fail them. Calls sent together run as C++ runs them: one by one, stopping at the
+// first that fails.
 function recordingCallbacks(onCall = async () => null) {
   const calls = [];
+  const deliveries = [];
+  const run = async (name, ...args) => {
+    calls.push([name, ...args]);
+    return onCall(name, ...args);
+  };
   return {
     calls,
+    deliveries,
     invokeMethodAsync: async (name, ...args) => {
-      calls.push([name, ...args]);
-      return onCall(name, ...args);
+      deliveries.push(1);
+      return run(name, ...args);
+    },
+    invokeMethodsAsync: async (list) => {
+      deliveries.push(list.length);
+      let result = null;
+      for (const [name, ...args] of list) result = await run(name, ...args);
+      return result;
     },
   };
 }
@@ -103,6 +117,41 @@ describe('startAnswerStream', () => {
     const callbacks = recordingCallbacks(async () => { throw new Error('The callback reference has been released.'); });
     await startAnswerStream('http://127.0.0.1/send', '{}', null, 't', callbacks, 'sid', fetchImpl);
     assert.deepEqual(callbacks.calls, [['OnStreamUpdate', '{"Type":4,"Text":"a"}', 'sid']]);
+  });
+
+  it('hands on what arrived meanwhile in one delivery, with one delivery on its way at a time', async () => {
+    const lines = Array.from({ length: 2000 }, (_, i) => JSON.stringify({ Type: 4, Text: `d${i} ` }));
+    const { fetchImpl } = fakeFetch({ chunks: [`${lines[0]}\n`, ...lines.slice(1).map((line) => `${line}\n`), `${END}\n`] });
+    let inFlight = 0;
+    let release;
+    const firstHeld = new Promise((resolve) => { release = resolve; });
+    const callbacks = recordingCallbacks(async () => {
+      assert.equal(++inFlight, 1);
+      if (callbacks.calls.length === 1) await firstHeld;
+      inFlight--;
+    });
+    const done = startAnswerStream('http://127.0.0.1/send', '{}', null, 't', callbacks, 'sid', fetchImpl);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    release();
+    await done;
+    assert.deepEqual(callbacks.calls.map((call) => call[1]), [...lines, 42]);
+    assert.equal(callbacks.calls.at(-1)[0], 'OnStreamComplete');
+    assert.ok(callbacks.deliveries.length <= 3, `${callbacks.deliveries.length} deliveries`);
+  });
+
+  it('reports a line over 1 MiB as malformed and ends an answer over 4 MiB as too long, after what came before', async () => {
+    const good = '{"Type":4,"Text":"a"}\n';
+    const piece = 'x'.repeat(64 * 1024);
+    const longLine = fakeFetch({ chunks: [good, ...Array(17).fill(piece), '\n', END] });
+    const bigLine = `${JSON.stringify({ Type: 4, Text: 'y'.repeat(512 * 1024) })}\n`;
+    const longAnswer = fakeFetch({ chunks: [good, ...Array(12).fill(bigLine), END] });
+    for (const [fetch, reason, updates] of [[longLine, 'malformed', 1], [longAnswer, 'too-long', 8]]) {
+      const callbacks = recordingCallbacks();
+      await startAnswerStream('http://127.0.0.1/send', '{}', null, 't', callbacks, 'sid', fetch.fetchImpl);
+      const names = callbacks.calls.map((call) => call[0]);
+      assert.equal(names.filter((n) => n === 'OnStreamUpdate').length, updates, reason);
+      assert.deepEqual(callbacks.calls.at(-1), ['OnStreamFailed', 'sid', reason]);
+    }
   });
 
   it('aborts the request of an abandoned answer and tells the chat nothing more', async () => {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { startInterop } from '../../framework/interop.js';
+import { defaultFetchBinary, startInterop } from '../../framework/interop.js';
 import { NodeKind as K, Op } from '../../framework/protocol.js';
 import { startRenderer } from '../../framework/renderer.js';
 import { createFakeTransport, createPage } from './support.mjs';
@@ -108,6 +108,25 @@ describe('script calls', () => {
     assert.deepEqual(fetched, ['/_framework/binary/ab12']);
   });
 
+  test('reads binary data into one buffer of the announced length, and refuses a body of another length', async () => {
+    const original = globalThis.fetch;
+    const chunks = [new Uint8Array([1, 2]), new Uint8Array([3]), new Uint8Array([4, 5])];
+    globalThis.fetch = async () => new Response(new ReadableStream({
+      start(controller) {
+        for (const chunk of chunks) controller.enqueue(chunk);
+        controller.close();
+      },
+    }));
+    try {
+      assert.deepEqual([...new Uint8Array(await defaultFetchBinary('/b', 5))], [1, 2, 3, 4, 5]);
+      assert.deepEqual([...new Uint8Array(await defaultFetchBinary('/b'))], [1, 2, 3, 4, 5]);
+      await assert.rejects(defaultFetchBinary('/b', 4), /longer than announced/);
+      await assert.rejects(defaultFetchBinary('/b', 6), /shorter than announced/);
+    } finally {
+      globalThis.fetch = original;
+    }
+  });
+
   test('reads a piece of a chosen file as Base64', async () => {
     const { call, document } = setUp();
     const input = document.querySelector('input');
@@ -144,6 +163,26 @@ describe('callback references', () => {
     const count = transport.sent.length;
     await assert.rejects(reference.invokeMethodAsync('Sum', 1, 1), { message: 'The callback reference has been released.' });
     assert.equal(transport.sent.length, count);
+  });
+
+  test('several calls travel in one message and settle as one', async () => {
+    let reference;
+    const global = { register: (ref) => { reference = ref; } };
+    const { call, transport } = setUp({ global });
+    await call('register', [{ __callback: 4 }]);
+
+    const both = reference.invokeMethodsAsync([['Add', 1, 2], ['Close']]);
+    const failing = reference.invokeMethodsAsync([['Explode', 'x']]);
+    assert.deepEqual(transport.sent.filter((m) => m.k === 'js.callbacks'), [
+      { k: 'js.callbacks', id: 1, c: 4, l: [['Add', [1, 2]], ['Close', []]] },
+      { k: 'js.callbacks', id: 2, c: 4, l: [['Explode', ['x']]] },
+    ]);
+    transport.deliver({ k: 'js.callbackDone', id: 1, ok: true, v: 'closed' });
+    transport.deliver({ k: 'js.callbackDone', id: 2, ok: false, e: 'listener failed' });
+    assert.equal(await both, 'closed');
+    await assert.rejects(failing, { message: 'listener failed' });
+    transport.deliver({ k: 'js.release', c: 4 });
+    await assert.rejects(reference.invokeMethodsAsync([['Add', 1, 1]]), { message: 'The callback reference has been released.' });
   });
 
   test('the same reference passed twice is the same object, and crosses back as a reference', async () => {

@@ -288,9 +288,11 @@ Runtime::Task<> PdfCacheService::CachePdfAsync(int resourceVersionId, int resour
     // of the same version never interleave their bytes in one file.
     auto write =
         ThreadPool::Shared().RunAsync([document = std::move(document), key = contentKey_, path] {
-            const Bytes blob = EncryptionHelper::Encrypt(*document, key);
-            Runtime::AtomicFileWriter::Write(path, blob);
-            return static_cast<std::int64_t>(blob.size());
+            // Encrypted straight into the file: no second buffer as large as the document.
+            Runtime::AtomicFileWriter::Write(path, [&](const auto& writeOut) {
+                EncryptionHelper::EncryptTo(*document, key, writeOut);
+            });
+            return static_cast<std::int64_t>(EncryptionHelper::BlobSize(document->size()));
         });
     const std::int64_t fileSize = co_await write.ConfigureAwait(false);
 
