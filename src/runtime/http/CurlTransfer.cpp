@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 
 #include "runtime/http/CurlResponseContent.h"
@@ -256,10 +258,13 @@ bool CurlTransfer::ProxyHasCredentials() const {
     if (options_.Proxy) {
         proxy = *options_.Proxy;
     } else {
+        // Named arrays rather than lists made inside the condition: the list's elements would
+        // be gone before the loop reads them.
+        static constexpr std::array<const char*, 2> secureNames{"https_proxy", "HTTPS_PROXY"};
+        static constexpr std::array<const char*, 1> plainNames{"http_proxy"};
         const bool secure = StartsWithIgnoreCase(request_->RequestUri(), "https:");
-        for (const char* name :
-             secure ? std::initializer_list<const char*>{"https_proxy", "HTTPS_PROXY"}
-                    : std::initializer_list<const char*>{"http_proxy"}) {
+        for (const char* name : secure ? std::span<const char* const>(secureNames)
+                                       : std::span<const char* const>(plainNames)) {
             if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
                 proxy = value;
                 break;
