@@ -14,25 +14,12 @@ import path from 'node:path';
 import { it } from 'node:test';
 
 import { clientFolders, devServer, startClient } from '../../tests/e2e/client.mjs';
-import { clearKeyring, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
+import { clearKeyring, largeResource, seedMemberSession, ViewerClient } from '../../tests/e2e/journeys/libraryHelpers.mjs';
 import { measureBuilds, median, ownProcesses, pssKb } from './processes.mjs';
 
 const MB = 1 << 20;
 const RUNS = 5;
 const SETTLE_MS = 5000;
-const largeResource = (mb) => ({
-  resourceId: 9000 + mb,
-  title: `Large reference ${mb} MB`,
-  description: 'Made for measuring.',
-  coverImageUrl: '',
-  category: 'Benchmarks',
-  order: mb,
-  isNew: false,
-  currentResourceVersionId: 90000 + mb,
-  versionNumber: 1,
-  versionDate: '2026-01-01T00:00:00Z',
-  externalUrl: null,
-});
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -11,23 +11,10 @@ import path from 'node:path';
 import { it } from 'node:test';
 
 import { clientFolders, devServer } from '../client.mjs';
-import { ViewerClient } from './libraryHelpers.mjs';
+import { largeResource, ViewerClient } from './libraryHelpers.mjs';
 
 const MB = 1 << 20;
 const SIZES = [50, 100, 200];
-const largeResource = (mb) => ({
-  resourceId: 9000 + mb,
-  title: `Large reference ${mb} MB`,
-  description: 'Made for measuring.',
-  coverImageUrl: '',
-  category: 'Benchmarks',
-  order: mb,
-  isNew: false,
-  currentResourceVersionId: 90000 + mb,
-  versionNumber: 1,
-  versionDate: '2026-01-01T00:00:00Z',
-  externalUrl: null,
-});
 
 async function processesNamed(name) {
   const found = [];

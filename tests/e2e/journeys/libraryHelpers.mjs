@@ -107,3 +107,19 @@ export class ViewerClient {
     await (await this.waitForElement(selector)).click();
   }
 }
+
+// A resource entry for a document the dev server makes on the fly (id 9000 + its size in MB),
+// for the figures of large documents.
+export const largeResource = (mb) => ({
+  resourceId: 9000 + mb,
+  title: `Large reference ${mb} MB`,
+  description: 'Made for measuring.',
+  coverImageUrl: '',
+  category: 'Benchmarks',
+  order: mb,
+  isNew: false,
+  currentResourceVersionId: 90000 + mb,
+  versionNumber: 1,
+  versionDate: '2026-01-01T00:00:00Z',
+  externalUrl: null,
+});
