@@ -196,6 +196,25 @@ describe('the host, on a plain test page', () => {
     await session.waitForText('#echo-result', 'HELLO HOST');
   }));
 
+  // WebKit keeps a script context for messages and their replies and lets it go after ten idle
+  // seconds; replies made in a context of the host's own crashed the host at that moment.
+  it('answers thousands of requests with values, also after WebKit let its script context go', { timeout: 90000 },
+    checked(async () => {
+      const askMany = () => session.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const handler = window.webkit.messageHandlers.velmora;
+        const texts = Array.from({ length: 3000 }, (_, i) => 'reply ' + i + ' ' + 'x'.repeat(i % 50 === 0 ? 200000 : i % 300));
+        Promise.all(texts.map((text) => handler.postMessage('echo\\n' + JSON.stringify({ text }))))
+          .then((replies) => done(replies.filter((reply, i) => reply.text !== texts[i].toUpperCase()).length))
+          .catch((error) => done(String(error)));`);
+      await session.setScriptTimeout(60000);
+      assert.equal(await askMany(), 0);
+      await new Promise((resolve) => setTimeout(resolve, 11000));
+      assert.equal(await askMany(), 0);
+      await new Promise((resolve) => setTimeout(resolve, 11000));
+      assert.match(await connectedSession(), /^[0-9a-f]{32}$/, 'the host is still there');
+    }));
+
   it('renders binary data handed over by the host', checked(async () => {
     await click('#load-image');
     await session.waitForText('#image-size', '3x2');

@@ -60,9 +60,6 @@ struct AppWebView::Impl : IPagePort {
     WebBridge Bridge{*this};
     WebKitWebView* View = nullptr;
     WebKitUserContentManager* Content = nullptr;
-    // Replies are made in a context of our own: the one of an incoming message belongs to WebKit
-    // and may be gone by the time an asynchronous reply is ready.
-    JSCContext* ReplyContext = nullptr;
     Runtime::EventSubscription MicrophoneClosed;
     guint TickId = 0;
     guint IdleFlushId = 0;
@@ -111,7 +108,6 @@ void AppWebView::Impl::Create() {
          Options.Theme});
     if (!Options.DownloadFolder.empty()) environment.SetDownloadFolder(Options.DownloadFolder);
 
-    ReplyContext = jsc_context_new();
     Content = webkit_user_content_manager_new();
     const std::string handler(BridgeNames::MessageHandler);
     webkit_user_content_manager_register_script_message_handler_with_reply(Content, handler.c_str(),
@@ -285,7 +281,6 @@ void AppWebView::Impl::Destroy() {
     gtk_widget_destroy(GTK_WIDGET(View));
     g_object_unref(View);
     g_object_unref(Content);
-    g_object_unref(ReplyContext);
     View = nullptr;
 }
 
@@ -325,7 +320,10 @@ void AppWebView::Impl::OnMessage(JSCValue* value, WebKitScriptMessageReply* repl
     std::string message(text);
     g_free(text);
 
-    // Owns one reference to the reply and to the context until the bridge has answered.
+    // Owns one reference to the reply and to the message's script context until the bridge has
+    // answered. The reply's value is made in that context, the one WebKit keeps for messages and
+    // their replies: values of a context of our own left WebKit's broken, and the host crashed
+    // when WebKit let its context go after ten idle seconds.
     struct Pending {
         WebKitScriptMessageReply* Reply;
         JSCContext* Context;
@@ -339,7 +337,7 @@ void AppWebView::Impl::OnMessage(JSCValue* value, WebKitScriptMessageReply* repl
         Pending(const Pending&) = delete;
         Pending& operator=(const Pending&) = delete;
     };
-    auto pending = std::make_shared<Pending>(reply, ReplyContext);
+    auto pending = std::make_shared<Pending>(reply, jsc_value_get_context(value));
     WebBridge::Reply answer{
         [pending](std::string json) {
             JSCValue* result = jsc_value_new_from_json(pending->Context, json.c_str());
