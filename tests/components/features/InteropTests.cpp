@@ -252,6 +252,23 @@ protected:
     Testing::TestRenderer page_;
     std::shared_ptr<BinaryDataRegistry> binaries_ = std::make_shared<BinaryDataRegistry>();
     std::shared_ptr<PageJSRuntime> runtime_ = std::make_shared<PageJSRuntime>(binaries_);
+    // Hands the page a callback reference through a script call the page answers at once;
+    // returns the id the page knows it by.
+    template <class T>
+    std::string Register(CallbackReference<T>& reference) {
+        reply_ = [](boost::json::object& call) {
+            return R"({"k":"js.done","id":)" +
+                   std::to_string(call["id"].to_number<std::uint64_t>()) + R"(,"ok":true})";
+        };
+        page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
+        return std::to_string(received_.back()
+                                  .at("a")
+                                  .as_array()[0]
+                                  .as_object()
+                                  .at("__callback")
+                                  .to_number<std::uint64_t>());
+    }
+
     std::vector<boost::json::object> received_;
     std::function<std::string(boost::json::object&)> reply_;
 };
@@ -286,21 +303,11 @@ TEST_F(PageRuntimeTest, CallsTravelAsMessagesAndRepliesCompleteThem) {
 TEST_F(PageRuntimeTest, PageCallsCallbacksAndGetsTheOutcome) {
     auto listener = std::make_shared<Listener>();
     auto reference = CallbackReference<Listener>::Create(listener);
-    reply_ = [](boost::json::object& call) {
-        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
-               R"(,"ok":true})";
-    };
-    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
-    auto id = received_.back()
-                  .at("a")
-                  .as_array()[0]
-                  .as_object()
-                  .at("__callback")
-                  .to_number<std::uint64_t>();
+    const std::string id = Register(reference);
 
-    page_.Page().SendToRenderer(R"({"k":"js.callback","id":5,"c":)" + std::to_string(id) +
+    page_.Page().SendToRenderer(R"({"k":"js.callback","id":5,"c":)" + id +
                                 R"(,"m":"Sum","a":[20,22]})");
-    page_.Page().SendToRenderer(R"({"k":"js.callback","id":6,"c":)" + std::to_string(id) +
+    page_.Page().SendToRenderer(R"({"k":"js.callback","id":6,"c":)" + id +
                                 R"(,"m":"Explode","a":[]})");
     page_.RunUntilIdle();
     ASSERT_GE(received_.size(), 3u);
@@ -310,8 +317,7 @@ TEST_F(PageRuntimeTest, PageCallsCallbacksAndGetsTheOutcome) {
               R"({"k":"js.callbackDone","id":6,"ok":false,"e":"listener failed"})");
 
     reference.Dispose();
-    EXPECT_EQ(boost::json::serialize(received_.back()),
-              R"({"k":"js.release","c":)" + std::to_string(id) + "}");
+    EXPECT_EQ(boost::json::serialize(received_.back()), R"({"k":"js.release","c":)" + id + "}");
 }
 
 // Calls sent together run in order, each awaited before the next, and the first failure ends
@@ -319,13 +325,7 @@ TEST_F(PageRuntimeTest, PageCallsCallbacksAndGetsTheOutcome) {
 TEST_F(PageRuntimeTest, CallsSentTogetherRunInOrderUntilOneFails) {
     auto listener = std::make_shared<Listener>();
     auto reference = CallbackReference<Listener>::Create(listener);
-    reply_ = [](boost::json::object& call) {
-        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
-               R"(,"ok":true})";
-    };
-    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
-    const std::string c = std::to_string(
-        received_.back().at("a").as_array()[0].as_object().at("__callback").to_number<int>());
+    const std::string c = Register(reference);
 
     page_.Page().SendToRenderer(
         R"({"k":"js.callbacks","id":7,"c":)" + c +
@@ -373,13 +373,7 @@ private:
 TEST_F(PageRuntimeTest, CallsSentTogetherRenderOnce) {
     auto tally = page_.Render<Tally>();
     auto reference = CallbackReference<Tally>::Create(*tally);
-    reply_ = [](boost::json::object& call) {
-        return R"({"k":"js.done","id":)" + std::to_string(call["id"].to_number<std::uint64_t>()) +
-               R"(,"ok":true})";
-    };
-    page_.Dispatcher().RunUntilComplete(runtime_->InvokeVoidAsync("register", reference));
-    const std::string c = std::to_string(
-        received_.back().at("a").as_array()[0].as_object().at("__callback").to_number<int>());
+    const std::string c = Register(reference);
     const int rendersBefore = page_.RenderCount(*tally);
 
     page_.Page().SendToRenderer(R"({"k":"js.callbacks","id":3,"c":)" + c +
