@@ -26,16 +26,13 @@
 #include "runtime/http/HttpResponseMessage.h"
 #include "runtime/logging/LoggerFactory.h"
 #include "runtime/tasks/TaskCombinators.h"
-#include "shared/models/configuration/ApiConfiguration.h"
 #include "shared/services/ApiUrlBuilder.h"
-#include "shared/services/AuthService.h"
 #include "shared/services/EngagementTrackingService.h"
 #include "shared/services/IPageMicrophoneGate.h"
 #include "shared/services/JwtAuthorizationHandler.h"
 #include "support/shared/FakeAppStorage.h"
-#include "support/shared/FakeAuthStateNotifier.h"
-#include "support/shared/FakeDeviceInfoService.h"
 #include "support/shared/FakeTokenStorage.h"
+#include "support/shared/TokenAuthServices.h"
 #include "ui/chat/Chat.h"
 #include "ui/chat/services/AudioTranscriptionService.h"
 #include "ui/chat/services/DefaultNativeAudioRecorder.h"
@@ -219,24 +216,7 @@ protected:
         services.AddSingleton<SharedServices::IMemoryRelease>(memoryRelease);
         services.AddSingleton<Runtime::ILoggerFactory>(std::make_shared<Runtime::LoggerFactory>());
         services.AddSingleton<SharedServices::ITokenStorage>(tokens);
-        services.AddSingleton<SharedServices::IAuthStateNotifier>(
-            std::make_shared<Velmora::Shared::Testing::FakeAuthStateNotifier>());
-        services.AddSingleton<SharedServices::IDeviceInfoService>(
-            std::make_shared<Velmora::Shared::Testing::FakeDeviceInfoService>());
-        services.AddSingleton<SharedServices::IApiUrlBuilder>(
-            std::make_shared<SharedServices::ApiUrlBuilder>(
-                Velmora::Shared::Models::Configuration::ApiConfiguration{}));
-        services.AddScoped<SharedServices::TokenManager>();
-        services.AddScoped<SharedServices::AuthService>([](Runtime::ServiceProvider& provider) {
-            return std::make_shared<SharedServices::AuthService>(
-                provider.GetRequiredService<Runtime::IHttpClientFactory>()->CreateClient("plain"),
-                provider.GetRequiredService<SharedServices::ITokenStorage>(),
-                provider.GetRequiredService<SharedServices::TokenManager>(),
-                provider.GetRequiredService<SharedServices::IApiUrlBuilder>(), "desktop",
-                provider.GetRequiredService<SharedServices::IDeviceInfoService>(),
-                provider.GetRequiredService<SharedServices::IAuthStateNotifier>());
-        });
-        services.AddTransient<SharedServices::JwtAuthorizationHandler>();
+        Velmora::Shared::Testing::AddTokenAuthServices(services);
         services.AddSingleton<Velmora::Components::NavigationManager>(navigationManager);
         services.AddScoped<SharedServices::IEngagementTrackingService>(
             [this](Runtime::ServiceProvider& provider) {
